@@ -3,7 +3,9 @@
 #include "platform/registry/HiveFile.h"
 #include "platform/registry/HiveText.h"
 #include "platform/registry/RegistryFolder.h"
+#include "platform/registry/SettingsFile.h"
 
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -20,9 +22,13 @@ struct LoadedHive {
     FileHandle held; // the file it was read from, kept open so its inode number stays taken
 };
 
-std::mutex& storeMutex()
+// How long an operation waits for its turn, in this process and at the folder's lock: far
+// longer than any write takes, short enough that a stuck holder shows as an error.
+constexpr std::chrono::seconds lockWaitLimit(5);
+
+std::timed_mutex& storeMutex()
 {
-    static std::mutex mutex;
+    static std::timed_mutex mutex;
     return mutex;
 }
 
@@ -33,23 +39,34 @@ std::map<fs::path, LoadedHive>& loadedHives()
     return hives;
 }
 
+// The hive stays unusable, and its file untouched, until someone repairs or removes it.
+Result leftInPlace(const fs::path& file, const std::string& what)
+{
+    Result result = Result::failure(Status::HiveDamaged,
+                                    "The registry file " + file.string() + " " + what
+                                        + "; it is left untouched and nothing is stored in it "
+                                          "until it is repaired or removed.");
+    result.damagedFile = file;
+    return result;
+}
+
 Result setAsideDamaged(const fs::path& file, const std::string& problem)
 {
     fs::path keptAs;
     std::string moveProblem;
     if (!moveAside(file, keptAs, moveProblem)) {
-        return Result::failure(Status::HiveDamaged,
-                               "The registry file " + file.string() + " is damaged (" + problem
-                                   + ") and could not be moved aside (" + moveProblem
-                                   + "); it is left untouched and nothing is stored in it until "
-                                     "it is repaired or removed.");
+        return leftInPlace(file, "is damaged (" + problem + ") and could not be moved aside ("
+                                     + moveProblem + ")");
     }
-    const std::string message = "The registry file " + file.string() + " was damaged (" + problem
-                                + "); it is kept as " + keptAs.string()
-                                + " and its settings start afresh.";
+    Result result =
+        Result::failure(Status::HiveDamaged, "The registry file " + file.string() + " was damaged ("
+                                                 + problem + "); it is kept as " + keptAs.string()
+                                                 + " and its settings start afresh.");
+    result.damagedFile = file;
+    result.keptAs = keptAs;
     // Also on standard error, so that the loss is seen even where the caller stays silent.
-    std::fprintf(stderr, "lentaro: %s\n", message.c_str());
-    return Result::failure(Status::HiveDamaged, message);
+    std::fprintf(stderr, "lentaro: %s\n", result.message.c_str());
+    return result;
 }
 
 Result load(const fs::path& file, LoadedHive*& loaded)
@@ -65,10 +82,21 @@ Result load(const fs::path& file, LoadedHive*& loaded)
     LoadedHive fresh;
     if (stamp.exists) {
         std::string text, problem;
-        if (!openForReading(file, fresh.held, fresh.stamp, problem)
-            || !readWholeFile(fresh.held, file, text, problem)) {
+        switch (readSettingsFile(file, fresh.held, text, problem)) {
+        case ReadOutcome::Ok:
+            break;
+        case ReadOutcome::Unreadable:
             return Result::failure(Status::IoError, "Cannot read the registry: " + problem);
+        case ReadOutcome::NotRegular:
+            // Only a regular file is moved aside. Anything else at the hive's name (a named
+            // pipe, a device, a socket, a folder, or a link to one) is no file this store
+            // wrote: renaming it keeps nothing of ours, and whatever put it there may still
+            // use it (a program listening on the socket, a link made on purpose).
+            return leftInPlace(file, "cannot be used (" + problem + ")");
+        case ReadOutcome::TooLarge:
+            return setAsideDamaged(file, problem);
         }
+        fresh.stamp = stampOf(fresh.held);
         if (!parseHive(text, fresh.root, problem))
             return setAsideDamaged(file, problem);
     }
@@ -79,7 +107,14 @@ Result load(const fs::path& file, LoadedHive*& loaded)
 Result withLoadedHive(Hive hive,
                       const std::function<Result(LoadedHive&, const fs::path& file)>& step)
 {
-    std::lock_guard<std::mutex> guard(storeMutex());
+    const auto deadline = std::chrono::steady_clock::now() + lockWaitLimit;
+    std::unique_lock<std::timed_mutex> guard(storeMutex(), deadline);
+    if (!guard.owns_lock()) {
+        return Result::failure(Status::LockTimeout,
+                               "The registry is busy: another operation of this program has "
+                               "held it for more than "
+                                   + std::to_string(lockWaitLimit.count()) + " seconds.");
+    }
     const fs::path folder = registryFolder();
     if (folder.empty()) {
         return Result::failure(Status::IoError, "No folder for the registry: none of "
@@ -93,7 +128,12 @@ Result withLoadedHive(Hive hive,
                                                     + folder.string() + ": " + error.message());
     }
     const fs::path file = folder / hiveFileName(hive);
-    FileLock lock(folder / (std::string(hiveFileName(hive)) + ".lock"));
+    FileLock lock(folder / (std::string(hiveFileName(hive)) + ".lock"), deadline);
+    if (lock.timedOut()) {
+        return Result::failure(Status::LockTimeout,
+                               "The registry is busy: " + lock.problem() + " for more than "
+                                   + std::to_string(lockWaitLimit.count()) + " seconds.");
+    }
     if (!lock.held()) {
         return Result::failure(Status::IoError, "Cannot lock the registry: " + lock.problem());
     }
@@ -120,13 +160,21 @@ Result changeHive(Hive hive, const std::function<Result(Key& root, bool& changed
         if (!result.ok() || !changed)
             return result;
         removeLeftoverTemporaries(file);
+        const std::string text = formatHive(loaded.root);
         std::string problem;
-        if (!replaceFileAtomically(file, formatHive(loaded.root), problem)) {
+        // A hive beyond what a reader accepts would be refused as damaged at the next start.
+        if (text.size() > settingsFileSizeLimit) {
+            problem =
+                "it would hold more than " + std::to_string(settingsFileSizeLimit >> 20) + " MiB";
+        }
+        if (!problem.empty() || !replaceFileAtomically(file, text, problem)) {
             loadedHives().erase(file); // memory must not hold what the file does not
             return Result::failure(Status::IoError, "Cannot store the registry: " + problem);
         }
         // The change is stored; failing to hold the new file only means reading it again.
-        if (!openForReading(file, loaded.held, loaded.stamp, problem))
+        if (openSettingsFile(file, loaded.held, problem) == ReadOutcome::Ok)
+            loaded.stamp = stampOf(loaded.held);
+        else
             loadedHives().erase(file);
         return result;
     });
