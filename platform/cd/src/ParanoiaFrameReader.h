@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/cd/FrameReader.h"
+
+#include <cdio/cdio.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace lentaro::cd {
+
+// Reads a drive's audio through paranoia, one verified sector at a time, so that a stop request is
+// seen between sectors. The byte order is fixed to little-endian (what ATAPI and MMC drives
+// deliver) before the first read: paranoia's own guess comes from the sound itself and turned
+// noisy audio round. A sector paranoia gives up on fails the read instead of passing as silence.
+// Null, with the reason in problem, when the drive cannot be opened for reading; the device is
+// opened without exclusion.
+std::unique_ptr<FrameReader> openParanoiaReader(const std::string& device, std::string& problem);
+
+// The same over a handle libcdio has opened already, which the reader then owns (and frees even
+// when it returns null). discStillThere answers the reader's question of the same name.
+std::unique_ptr<FrameReader> paranoiaReaderOver(CdIo_t* cdio, std::function<bool()> discStillThere,
+                                                std::string& problem);
+
+} // namespace lentaro::cd
