@@ -1,6 +1,7 @@
 // The vocoder's per-bin work on one hop (engine/bin_phases.h) at each FFT size the program offers,
-// in each build the processor runs (engine/vector_path.h): phase, phase advance, peak and synthesis
-// value of every bin of a noise spectrum (a peak at every third bin or so, the most a frame holds).
+// in each build the processor runs (engine/vector_path.h): phase advance, measured frequency, group
+// delay, peak, partial and synthesis value of every bin of a noise spectrum (a peak at every third
+// bin or so, the most a frame holds).
 
 #include <benchmark/benchmark.h>
 
@@ -25,13 +26,16 @@ void binPhases(benchmark::State& state, kv::VectorPath path) {
   for (float& v : spectrum) v = value(generator);
   const auto perBin = static_cast<std::size_t>(kv::binPhasesLength(bins));
   std::vector<float> previousReal(perBin, 1.0f), previousImaginary(perBin), synthesis(n);
-  std::vector<float> turn(perBin), advanced(perBin), power(perBin);
-  std::vector<int> last(perBin);
+  std::vector<float> turn(perBin), previousPower(perBin), advanced(perBin), power(perBin), deviation(perBin);
+  std::vector<float> delay(perBin);
+  std::vector<int> hump(perBin), joined(perBin), lead(perBin);
+  // A time factor of 1.5: the phase advance is scaled by a fraction.
+  const kv::HopGeometry hop{n, n / 6, 12345, 1.5, 0.0};
   for (auto _ : state) {
-    // A time factor of 1.5: the phase advance is scaled by a fraction.
     kv::trackBinPhases(
-        spectrum.data(), n, bins, 1.5, 0.0,
-        {previousReal.data(), previousImaginary.data(), turn.data(), advanced.data(), power.data(), last.data()},
+        spectrum.data(), bins, hop,
+        {previousReal.data(), previousImaginary.data(), turn.data(), previousPower.data(), advanced.data(),
+         power.data(), deviation.data(), delay.data(), hump.data(), joined.data(), lead.data()},
         synthesis.data(), n);
     benchmark::DoNotOptimize(synthesis.data());
     benchmark::ClobberMemory();

@@ -8,12 +8,14 @@
 #include "engine/fast_trig.h"
 #include "engine/vector_clones.h"
 
-// The bins that have an imaginary part in both spectra go through two loops written eight bins at
-// a time, as an AVX2 vector holds floats: the first takes each bin's power and phase advance, the
-// second, once the peaks are known, its synthesis value. Their values are laid out in bin order
-// first, so that neither reads the halfcomplex order's imaginary parts downward; the last eight
-// reach past the top bin, into zeros. The few other bins (the mean, and the top bin) take the same
-// steps one by one.
+// The bins that have an imaginary part in both spectra go through loops written eight bins at a
+// time, as an AVX2 vector holds floats: the first takes each bin's power, phase advance and the
+// frequency that advance measures; the next tells which neighbours belong to one partial; the next
+// two find each partial's loudest bin and turn every bin with it; the last gives each bin its
+// synthesis value. Their values are laid out in bin order first, so that none reads the
+// halfcomplex order's imaginary parts downward; the last eight reach past the top bin, into zeros
+// or into values no result is taken from. The few other bins (the mean, and the top bin) take the
+// same steps one by one.
 
 namespace kv {
 
@@ -28,6 +30,24 @@ constexpr double kTwoPi = 6.28318530717958647692;
 constexpr float kTwoPi1 = 6.28125f;
 constexpr float kTwoPi2 = 1.9353071795864769e-3f;
 constexpr float kRoundingShift = 12582912.0f;  // 1.5 · 2^23: rounds a float below 2^22
+
+// Neighbouring bins measure one partial when the frequencies their phase advances give differ by
+// less than this, in bins: the bins of a steady partial's main lobe agree to far less, two notes
+// the window tells apart differ by more than a bin.
+constexpr float kSamePartialBins = 0.25f;
+// A glide moves through the frame: its bins measure frequencies that rise by less than a bin from
+// bin to bin, and its sound lies at times in the frame that move by more than this share of the
+// frame from bin to bin, by steps alike within kGlideStepRatio over three steps running. Two notes
+// that beat against each other move their bins' times too, but by no such even steps.
+constexpr float kGlideDelayShare = 0.125f;
+constexpr float kGlideStepRatio = 2.0f;
+// A burst begins at a hop where at least kBurstBins bins, and more than kBurstShare of the bins
+// within 40 dB of the loudest, are louder than at the last hop by 6 dB or more.
+constexpr int kBurstBins = 16;
+constexpr float kBurstShare = 0.3f;
+constexpr float kBurstRise = 3.98107171f;  // 6 dB, in power
+// Bins more than 40 dB below the loudest take no part in telling glides and bursts.
+constexpr float kCountedPower = 1e-4f;
 
 template <typename V, typename T>
 KV_INLINE V load(const T* from) {
@@ -100,15 +120,20 @@ KV_INLINE F advanceTurn(F turn, F advance, float scaleLessOne) {
   return principal(turn + advance * scaleLessOne);
 }
 
-// Bins k..k+7: each one's power, and its turn once advanced; a bin that is not silent keeps its
-// value for the next hop.
-KV_INLINE void analyseBins(const BinValues<const float>& values, const BinPhases& phases, int k, float scaleLessOne) {
+// Bins k..k+7: each one's power (the loudest so far kept in loudest) and the frequency its phase
+// advance measures (as bins from its own), and its turn once advanced; a bin that is not silent
+// keeps its value for the next hop.
+KV_INLINE void analyseBins(const BinValues<const float>& values, const BinPhases& phases, int k, float scaleLessOne,
+                           float binsPerRadian, FloatLanes& loudest) {
   FloatLanes re, im;
   loadValues(values, re, im);
   const auto lastRe = load<FloatLanes>(phases.previousReal + k);
   const auto lastIm = load<FloatLanes>(phases.previousImaginary + k);
-  store(phases.power + k, re * re + im * im);
+  const FloatLanes power = re * re + im * im;
+  store(phases.power + k, power);
+  loudest = power > loudest ? power : loudest;
   const FloatLanes advance = fastAtan2(im * lastRe - re * lastIm, re * lastRe + im * lastIm);
+  store(phases.deviation + k, advance * binsPerRadian);
   const auto sounding = (re != 0.0f) | (im != 0.0f);
   store(phases.previousReal + k, sounding ? re : lastRe);
   store(phases.previousImaginary + k, sounding ? im : lastIm);
@@ -127,6 +152,22 @@ KV_INLINE float advanceBin(float re, float im, const BinPhases& phases, int k, f
   return advanceTurn(phases.turn[k], advance, scaleLessOne);
 }
 
+// Bins k..k+7: how far from the window's centre, in samples, the sound between each bin and the one
+// below lies (its group delay), from the turn from the lower value to the higher one. A sound at
+// the centre turns it by the centre's turn, whose cosine and sine are given. Read in place: past
+// the top bin the values are others', and what comes of them is not used.
+KV_INLINE void findDelays(const float* spectrum, const float* spectrumEnd, int k, float centreCos, float centreSin,
+                          float samplesPerRadian, float* delay) {
+  FloatLanes re, im, reBelow, imBelow;
+  loadValues({spectrum + k, spectrumEnd - k}, re, im);
+  loadValues({spectrum + k - 1, spectrumEnd - (k - 1)}, reBelow, imBelow);
+  const FloatLanes turnRe = re * reBelow + im * imBelow;
+  const FloatLanes turnIm = im * reBelow - re * imBelow;
+  const FloatLanes offRe = turnRe * centreCos + turnIm * centreSin;
+  const FloatLanes offIm = turnIm * centreCos - turnRe * centreSin;
+  store(delay + k, -fastAtan2(offIm, offRe) * samplesPerRadian);
+}
+
 using Bins = IntLanes;
 constexpr Bins kLaneNumbers = {0, 1, 2, 3, 4, 5, 6, 7};
 
@@ -138,8 +179,7 @@ KV_INLINE Bins smaller(Bins a, Bins b) { return a < b ? a : b; }
 // the last peak at or below it in last (the mean, bin 0, where there is none); power[end] and
 // power[end + 1] must be below every bin's power. Without branches: the last peak is the largest
 // peak number so far, a running maximum worked a vector at a time, within it in three steps and
-// across vectors from the one before. The next peak at or above a bin, the smallest from there
-// on, is worked the same way downward where it is used.
+// across vectors from the one before.
 KV_INLINE void findLastPeaks(const float* power, int end, int* last) {
   Bins carry = {};
   for (int k = 1; k < end; k += kLanes) {
@@ -163,30 +203,235 @@ KV_INLINE void findLastPeaks(const float* power, int end, int* last) {
   }
 }
 
-// Bins k..k+7 turned by their peak's turn and, further from it, by slope per bin more: what the
-// partial's phase there is, a bin that becomes a peak later goes on from. A bin's peak is the next
-// one up while it lies on a slope up to one, else the last one. next carries the next peak at or
-// above the eight bins above these (end where there is none) and takes it on to these.
-KV_INLINE void synthesiseBins(const BinValues<const float>& in, const BinValues<float>& out, const BinPhases& phases,
-                              int k, int end, float slope, Bins& next) {
-  const Bins bin = k + kLaneNumbers;
-  const auto last = load<Bins>(phases.last + k);
+// Each bin's magnitude peak, in place of the last peaks findLastPeaks left in hump: the next peak
+// up while the bin lies on a slope up to one, else the last one. The next peak at or above a bin is
+// the smallest from there on, worked downward as findLastPeaks works the last.
+KV_INLINE void findHumps(const float* power, int end, int* hump) {
   const Bins beyond = Bins{} + end;
-  Bins v = last == bin ? bin : beyond;
-  v = smaller(v, __builtin_shufflevector(v, beyond, 1, 2, 3, 4, 5, 6, 7, 15));
-  v = smaller(v, __builtin_shufflevector(v, beyond, 2, 3, 4, 5, 6, 7, 15, 15));
-  v = smaller(v, __builtin_shufflevector(v, beyond, 4, 5, 6, 7, 15, 15, 15, 15));
-  v = smaller(v, __builtin_shufflevector(next, next, 0, 0, 0, 0, 0, 0, 0, 0));
-  next = v;
-  const Bins up = (load<FloatLanes>(phases.power + k) > load<FloatLanes>(phases.power + k - 1)) & (v < end);
-  const Bins peak = up ? v : last;
+  Bins next = beyond;
+  for (int k = 1 + (end - 2) / kLanes * kLanes; k >= 1; k -= kLanes) {
+    const Bins bin = k + kLaneNumbers;
+    const auto last = load<Bins>(hump + k);
+    Bins v = last == bin ? bin : beyond;
+    v = smaller(v, __builtin_shufflevector(v, beyond, 1, 2, 3, 4, 5, 6, 7, 15));
+    v = smaller(v, __builtin_shufflevector(v, beyond, 2, 3, 4, 5, 6, 7, 15, 15));
+    v = smaller(v, __builtin_shufflevector(v, beyond, 4, 5, 6, 7, 15, 15, 15, 15));
+    v = smaller(v, __builtin_shufflevector(next, next, 0, 0, 0, 0, 0, 0, 0, 0));
+    next = v;
+    const Bins up = (load<FloatLanes>(power + k) > load<FloatLanes>(power + k - 1)) & (v < end);
+    store(hump + k, up ? v : last);
+  }
+}
+
+KV_INLINE FloatLanes magnitude(FloatLanes x) { return trig::withSignOf(x, FloatLanes{} + 1.0f); }
+
+// Bins j..j+7 (j at least 2): how far the time in the frame each one's sound lies at moves from
+// the bin below to it, in samples, as the turn between neighbouring bins changes there.
+KV_INLINE FloatLanes delaySteps(const float* spectrum, const float* spectrumEnd, int j, float samplesPerRadian) {
+  FloatLanes re, im, reBelow, imBelow, reTwoBelow, imTwoBelow;
+  loadValues({spectrum + j, spectrumEnd - j}, re, im);
+  loadValues({spectrum + j - 1, spectrumEnd - (j - 1)}, reBelow, imBelow);
+  loadValues({spectrum + j - 2, spectrumEnd - (j - 2)}, reTwoBelow, imTwoBelow);
+  // value × value two below × conj(value below)²
+  const FloatLanes outerRe = re * reTwoBelow - im * imTwoBelow;
+  const FloatLanes outerIm = re * imTwoBelow + im * reTwoBelow;
+  const FloatLanes belowRe = reBelow * reBelow - imBelow * imBelow;
+  const FloatLanes belowIm = -2.0f * reBelow * imBelow;
+  return -fastAtan2(outerIm * belowRe + outerRe * belowIm, outerRe * belowRe - outerIm * belowIm) * samplesPerRadian;
+}
+
+// Bins k..k+7: whether each one measures one partial with the bin below it, as 1 or 0. Both must
+// sound, and either their frequencies agree within kSamePartialBins, or they lie on one glide (see
+// kGlideDelayShare): both at least floor, the frequencies rising by less than a bin at each of the
+// three steps around the bin, and the times alike there. Reads three bins below k and one above
+// the eight: k is at least 3. The times are worked only where some bin may be on a glide.
+KV_INLINE void findJoins(const float* spectrum, const BinPhases& phases, int k, int end, float fftSize, float floor) {
+  const auto at = [&](const float* values, int offset)
+                      KV_LAMBDA_INLINE { return load<FloatLanes>(values + k + offset); };
+  const auto riseAt = [&](int offset) KV_LAMBDA_INLINE {
+    return 1.0f + at(phases.deviation, offset) - at(phases.deviation, offset - 1);
+  };
+  const auto withinBin = [](FloatLanes r) KV_LAMBDA_INLINE { return (r > 0.0f) & (r < 1.0f); };
+
+  const FloatLanes rise = riseAt(0);
+  const Bins sounding = (at(phases.power, 0) != 0.0f) & (at(phases.power, -1) != 0.0f);
+  const Bins same = (rise < kSamePartialBins) & (rise > -kSamePartialBins);
+  Bins glide = (k + kLaneNumbers + 1 < end) & (at(phases.power, 0) >= floor) & (at(phases.power, -1) >= floor) &
+               withinBin(riseAt(-1)) & withinBin(rise) & withinBin(riseAt(1)) & ~same;
+  std::uint64_t words[4];
+  std::memcpy(words, &glide, sizeof words);
+  if ((words[0] | words[1] | words[2] | words[3]) != 0) {
+    const float* spectrumEnd = spectrum + static_cast<int>(fftSize);
+    const auto samplesPerRadian = static_cast<float>(fftSize / kTwoPi);
+    const FloatLanes here = delaySteps(spectrum, spectrumEnd, k, samplesPerRadian);
+    const FloatLanes hereSize = magnitude(here);
+    const float minimumStep = kGlideDelayShare * fftSize;
+    const auto alike = [&](FloatLanes other) KV_LAMBDA_INLINE {
+      const FloatLanes size = magnitude(other);
+      return (other * here > 0.0f) & (size > minimumStep) & (size < kGlideStepRatio * hereSize) &
+             (hereSize < kGlideStepRatio * size);
+    };
+    glide &= alike(delaySteps(spectrum, spectrumEnd, k - 1, samplesPerRadian)) &
+             alike(delaySteps(spectrum, spectrumEnd, k + 1, samplesPerRadian));
+  } else {
+    glide = Bins{};
+  }
+  store(phases.joined + k, sounding & (same | glide) & 1);
+}
+
+// Lanes moved up by `by` (lane i takes lane i - by), the lowest taking fill.
+template <typename V>
+KV_INLINE V movedUp(V v, V fill, int by) {
+  switch (by) {
+    case 1:
+      return __builtin_shufflevector(v, fill, 8, 0, 1, 2, 3, 4, 5, 6);
+    case 2:
+      return __builtin_shufflevector(v, fill, 8, 9, 0, 1, 2, 3, 4, 5);
+    default:
+      return __builtin_shufflevector(v, fill, 8, 9, 10, 11, 0, 1, 2, 3);
+  }
+}
+
+// Lanes moved down by `by` (lane i takes lane i + by), the highest taking fill.
+template <typename V>
+KV_INLINE V movedDown(V v, V fill, int by) {
+  switch (by) {
+    case 1:
+      return __builtin_shufflevector(v, fill, 1, 2, 3, 4, 5, 6, 7, 8);
+    case 2:
+      return __builtin_shufflevector(v, fill, 2, 3, 4, 5, 6, 7, 8, 9);
+    default:
+      return __builtin_shufflevector(v, fill, 4, 5, 6, 7, 8, 9, 10, 11);
+  }
+}
+
+template <typename V>
+KV_INLINE V lastLane(V v) {
+  return __builtin_shufflevector(v, v, 7, 7, 7, 7, 7, 7, 7, 7);
+}
+
+template <typename V>
+KV_INLINE V firstLane(V v) {
+  return __builtin_shufflevector(v, v, 0, 0, 0, 0, 0, 0, 0, 0);
+}
+
+// The bins within 40 dB of the loudest, and those of them louder than at the last hop by 6 dB or
+// more, lane by lane.
+struct BurstCount {
+  Bins counted = {};
+  Bins risen = {};
+
+  // Whether a burst begins at this hop (see kBurstBins).
+  bool begins() const {
+    int countedBins = 0, risenBins = 0;
+    for (int j = 0; j < kLanes; ++j) {
+      countedBins += counted[j];
+      risenBins += risen[j];
+    }
+    return risenBins >= kBurstBins && risenBins > kBurstShare * countedBins;
+  }
+};
+
+// Every bin's turn, from the partial it belongs to: the loudest bin of its run of bins (the first
+// of several as loud), where joined (1 or 0) tells which bins join the bin below, advances as
+// analysed; the others turn as it does, less slope for every bin they lie above it. joined then
+// holds each bin's run's first bin, lead its loudest. Eight bins at a time, as findLastPeaks works:
+// upward, each bin takes the loudest of its run up to it, from within its vector in three steps and
+// from the vector below; downward, each takes what the last bin of its run took. Past end every bin
+// is a run of its own. On the way up, the bins that count towards a burst are counted.
+KV_INLINE void followPartials(const BinPhases& phases, int end, float slope, float floor, BurstCount& burst) {
+  const Bins none = Bins{} - 1;
+  const FloatLanes silent = FloatLanes{} - 1.0f;
+  int* joined = phases.joined;
+  int* lead = phases.lead;
+  Bins carryStart = none, carryLead = none;
+  FloatLanes carryPower = silent;
+  for (int k = 1; k < end; k += kLanes) {
+    const Bins bin = k + kLaneNumbers;
+    const Bins starts = (load<Bins>(joined + k) == 0) | (bin >= end) | (bin == 1);
+    Bins start = starts ? bin : Bins{};
+    for (const int by : {1, 2, 4}) start = larger(start, movedUp(start, Bins{}, by));
+    start = larger(start, carryStart);
+    const auto power = load<FloatLanes>(phases.power + k);
+    FloatLanes loudest = power;
+    Bins loudestBin = bin;
+    for (const int by : {1, 2, 4}) {
+      const FloatLanes below = movedUp(loudest, silent, by);
+      const Bins take = (movedUp(start, none, by) == start) & (below >= loudest);
+      loudest = take ? below : loudest;
+      loudestBin = take ? movedUp(loudestBin, none, by) : loudestBin;
+    }
+    const Bins fromBelow = (carryStart == start) & (carryPower >= loudest);
+    loudest = fromBelow ? carryPower : loudest;
+    loudestBin = fromBelow ? carryLead : loudestBin;
+    store(joined + k, start);
+    store(lead + k, loudestBin);
+    carryStart = lastLane(start);
+    carryPower = lastLane(loudest);
+    carryLead = lastLane(loudestBin);
+    const Bins counts = (bin < end) & (power >= floor);
+    burst.counted -= counts;
+    burst.risen -= counts & (power > kBurstRise * load<FloatLanes>(phases.previousPower + k));
+  }
   const float* advanced = phases.advanced;
-  const FloatLanes peakTurn = {advanced[peak[0]], advanced[peak[1]], advanced[peak[2]], advanced[peak[3]],
-                               advanced[peak[4]], advanced[peak[5]], advanced[peak[6]], advanced[peak[7]]};
-  const FloatLanes turn = peakTurn + __builtin_convertvector(bin - peak, FloatLanes) * slope;
-  store(phases.turn + k, turn);
+  carryStart = none;
+  for (int k = 1 + (end - 2) / kLanes * kLanes; k >= 1; k -= kLanes) {
+    const auto start = load<Bins>(joined + k);
+    Bins v = load<Bins>(lead + k);
+    for (const int by : {1, 2, 4}) v = movedDown(start, none, by) == start ? movedDown(v, none, by) : v;
+    v = carryStart == start ? carryLead : v;
+    store(lead + k, v);
+    carryStart = firstLane(start);
+    carryLead = firstLane(v);
+    const FloatLanes leadTurn = {advanced[v[0]], advanced[v[1]], advanced[v[2]], advanced[v[3]],
+                                 advanced[v[4]], advanced[v[5]], advanced[v[6]], advanced[v[7]]};
+    store(phases.turn + k, leadTurn + __builtin_convertvector(k + kLaneNumbers - v, FloatLanes) * slope);
+  }
+}
+
+// Whether each bin measures one partial with the bin below it (see findJoins), in joined.
+KV_INLINE void findAllJoins(const float* spectrum, const BinPhases& phases, int end, float fftSize, float floor) {
+  int* joined = phases.joined;
+  joined[1] = 0;
+  if (end > 2) {
+    const float rise = 1.0f + phases.deviation[2] - phases.deviation[1];
+    joined[2] = phases.power[2] != 0.0f && phases.power[1] != 0.0f && std::fabs(rise) < kSamePartialBins;
+  }
+  for (int k = 3; k < end; k += kLanes) findJoins(spectrum, phases, k, end, fftSize, floor);
+}
+
+// At a burst's hop: each bin that rose turns with its magnitude peak (the mean stays put), and its
+// time in the frame is stretched by phaseScale: it turns further by (phaseScale - 1) times the
+// group delays summed from the peak up to it, which the delays become.
+KV_INLINE void reassembleBurst(const float* spectrum, const BinPhases& phases, int end, float slope,
+                               const HopGeometry& hop) {
+  const int fftSize = hop.fftSize;
+  const double centreTurn = -kTwoPi * static_cast<double>(hop.analysisCentre % fftSize) / fftSize;
+  const auto centreCos = static_cast<float>(std::cos(centreTurn));
+  const auto centreSin = static_cast<float>(std::sin(centreTurn));
+  const auto samplesPerRadian = static_cast<float>(fftSize / kTwoPi);
+  for (int k = 1; k < end; k += kLanes) {
+    findDelays(spectrum, spectrum + fftSize, k, centreCos, centreSin, samplesPerRadian, phases.delay);
+  }
+  findLastPeaks(phases.power, end, phases.hump);
+  findHumps(phases.power, end, phases.hump);
+  const auto risen = [&](int k) { return phases.power[k] > kBurstRise * phases.previousPower[k]; };
+  float* elapsed = phases.delay;
+  elapsed[0] = 0.0f;
+  for (int k = 1; k < end; ++k) elapsed[k] += elapsed[k - 1];
+  const auto stretch = static_cast<float>(-kTwoPi * (hop.phaseScale - 1.0) / hop.fftSize);
+  for (int k = 1; k < end; ++k) {
+    if (!risen(k)) continue;
+    const int peak = phases.hump[k];
+    const float peakTurn = peak == 0 ? 0.0f : risen(peak) ? phases.advanced[peak] : phases.turn[peak];
+    phases.turn[k] = principal(peakTurn + (k - peak) * slope + (elapsed[k] - elapsed[peak]) * stretch);
+  }
+}
+
+// Bins k..k+7 turned by their turns.
+KV_INLINE void turnBins(const BinValues<const float>& in, const BinValues<float>& out, const float* turn) {
   FloatLanes s, c;
-  fastSinCos(turn, s, c);
+  fastSinCos(load<FloatLanes>(turn), s, c);
   FloatLanes re, im;
   loadValues(in, re, im);
   storeValues(out, re * c - im * s, re * s + im * c);
@@ -200,8 +445,9 @@ KV_INLINE void turnValue(float re, float im, float turn, float& outRe, float& ou
   outIm = re * s + im * c;
 }
 
-KV_INLINE void trackAll(const float* spectrum, int fftSize, int bins, double phaseScale, double shift, BinPhases phases,
-                        float* synthesis, int synthesisSize) {
+KV_INLINE void trackAll(const float* spectrum, int bins, HopGeometry hop, BinPhases phases, float* synthesis,
+                        int synthesisSize) {
+  const int fftSize = hop.fftSize;
   const int half = fftSize / 2;
   const int synthesisHalf = synthesisSize / 2;
   const int loopEnd = std::max(1, std::min({bins, half - 1, synthesisHalf - 1}) + 1);
@@ -210,32 +456,45 @@ KV_INLINE void trackAll(const float* spectrum, int fftSize, int bins, double pha
   // Whole eights in place, the last few through LastBins.
   const int wholeEnd = 1 + (loopEnd - 1) / kLanes * kLanes;
   const auto inAt = [&](int k) KV_LAMBDA_INLINE { return BinValues<const float>{spectrum + k, spectrumEnd - k}; };
-  const auto scaleLessOne = static_cast<float>(phaseScale - 1.0);
-  for (int k = 1; k < wholeEnd; k += kLanes) analyseBins(inAt(k), phases, k, scaleLessOne);
+  const auto scaleLessOne = static_cast<float>(hop.phaseScale - 1.0);
+  const auto binsPerRadian = static_cast<float>(fftSize / (kTwoPi * hop.analysisHop));
+  FloatLanes loudestLanes = {};
+  for (int k = 1; k < wholeEnd; k += kLanes) {
+    analyseBins(inAt(k), phases, k, scaleLessOne, binsPerRadian, loudestLanes);
+  }
   if (wholeEnd < loopEnd) {
     LastBins rest(spectrum + wholeEnd, spectrumEnd - wholeEnd, loopEnd - wholeEnd);
-    analyseBins(rest.input(), phases, wholeEnd, scaleLessOne);
+    analyseBins(rest.input(), phases, wholeEnd, scaleLessOne, binsPerRadian, loudestLanes);
   }
-  // The top bins keep their own phases; the locking below reads advanced only at peaks, so it holds
-  // their turns meanwhile. The mean stays real.
+  float loudest = 0.0f;
+  for (int j = 0; j < kLanes; ++j) loudest = std::max(loudest, loudestLanes[j]);
+  const float floor = kCountedPower * loudest;
+  // The top bins keep their own phases; the locking below reads advanced only within loopEnd, so it
+  // holds their turns meanwhile. The mean stays real.
   for (int k = loopEnd; k <= bins; ++k) {
     phases.advanced[k] = advanceBin(spectrum[k], k < half ? spectrumEnd[-k] : 0.0f, phases, k, scaleLessOne);
   }
   phases.advanced[0] = 0.0f;
   phases.power[0] = spectrum[0] * spectrum[0];
   phases.power[loopEnd] = phases.power[loopEnd + 1] = -1.0f;
-  findLastPeaks(phases.power, loopEnd, phases.last);
-  // A bin further from its peak by one turns by 2π·shift/N less, which moves what the frame holds
-  // at the analysis window's centre to where the synthesis reads it.
-  const auto slope = static_cast<float>(std::remainder(-kTwoPi * shift / fftSize, kTwoPi));
-  Bins next = Bins{} + loopEnd;
+
+  findAllJoins(spectrum, phases, loopEnd, static_cast<float>(fftSize), floor);
+  // A bin further from its partial's loudest bin by one turns by 2π·shift/N less, which moves what
+  // the frame holds at the analysis window's centre to where the synthesis reads it.
+  const auto slope = static_cast<float>(std::remainder(-kTwoPi * hop.shift / fftSize, kTwoPi));
+  BurstCount burst;
+  followPartials(phases, loopEnd, slope, floor, burst);
+  if (burst.begins()) reassembleBurst(spectrum, phases, loopEnd, slope, hop);
+
+  for (int k = 1; k < wholeEnd; k += kLanes) {
+    turnBins(inAt(k), {synthesis + k, synthesisEnd - k}, phases.turn + k);
+    store(phases.previousPower + k, load<FloatLanes>(phases.power + k));
+  }
   if (wholeEnd < loopEnd) {
     LastBins rest(spectrum + wholeEnd, spectrumEnd - wholeEnd, loopEnd - wholeEnd);
-    synthesiseBins(rest.input(), rest.output(), phases, wholeEnd, loopEnd, slope, next);
+    turnBins(rest.input(), rest.output(), phases.turn + wholeEnd);
     rest.copyTo(synthesis + wholeEnd, synthesisEnd - wholeEnd);
-  }
-  for (int k = wholeEnd - kLanes; k >= 1; k -= kLanes) {
-    synthesiseBins(inAt(k), {synthesis + k, synthesisEnd - k}, phases, k, loopEnd, slope, next);
+    for (int k = wholeEnd; k < loopEnd; ++k) phases.previousPower[k] = phases.power[k];
   }
   synthesis[0] = spectrum[0];  // the mean keeps its sign
   for (int k = loopEnd; k <= bins; ++k) {
@@ -252,9 +511,9 @@ KV_INLINE void trackAll(const float* spectrum, int fftSize, int bins, double pha
 
 }  // namespace
 
-void trackBinPhases(const float* spectrum, int fftSize, int bins, double phaseScale, double shift,
-                    const BinPhases& phases, float* synthesis, int synthesisSize) {
-  runOnVectorPath<trackAll>(spectrum, fftSize, bins, phaseScale, shift, phases, synthesis, synthesisSize);
+void trackBinPhases(const float* spectrum, int bins, const HopGeometry& hop, const BinPhases& phases, float* synthesis,
+                    int synthesisSize) {
+  runOnVectorPath<trackAll>(spectrum, bins, hop, phases, synthesis, synthesisSize);
 }
 
 }  // namespace kv

@@ -169,10 +169,10 @@ class PhaseVocoder {
   Floats inputRing_, outputRing_;
   Floats analysisWindow_, synthesisWindow_;
   Floats analysis_, synthesis_;
-  // Per bin (engine/bin_phases.h): the last analysis value and turn, which carry over, and room
-  // for each hop's work.
-  Floats previousReal_, previousImaginary_, turn_, advanced_, power_;
-  std::vector<int, HeapAllocator<int>> lastPeak_;
+  // Per bin (engine/bin_phases.h): the last analysis value, turn and power, which carry over, and
+  // room for each hop's work.
+  Floats previousReal_, previousImaginary_, turn_, previousPower_, advanced_, power_, deviation_, delay_;
+  std::vector<int, HeapAllocator<int>> hump_, joined_, lead_;
   // Room to fit the predictor and to run the input on before its start, and the predictor.
   Reals runOn_, fitWork_, predictor_;
   Samples frames_, emitted_;
@@ -202,8 +202,10 @@ int32_t PhaseVocoder::prepare() {
     synthesis_.assign(ns + 2, 0.0f);
     const auto perBin = static_cast<std::size_t>(binPhasesLength(std::min(n / 2, no / 2)));
     previousReal_.assign(perBin, 1.0f);
-    for (Floats* values : {&previousImaginary_, &turn_, &advanced_, &power_}) values->assign(perBin, 0.0f);
-    lastPeak_.assign(perBin, 0);
+    for (Floats* values : {&previousImaginary_, &turn_, &previousPower_, &advanced_, &power_, &deviation_, &delay_}) {
+      values->assign(perBin, 0.0f);
+    }
+    for (auto* values : {&hump_, &joined_, &lead_}) values->assign(perBin, 0);
     runOn_.assign(static_cast<std::size_t>(kFitFrames + 2 * z_.halfWindow + z_.analysisHop), 0.0);
     fitWork_.assign(2 * kFitFrames, 0.0);
     predictor_.assign(kPredictorOrder, 0.0);
@@ -385,10 +387,12 @@ void PhaseVocoder::synthesise() {
   // The frame is read at p·t for output time t: its centre there, the analysis window's here.
   const double shift =
       static_cast<double>(centreOut_) * frameStep_ * n / ns - static_cast<double>(centreIn_ - z_.analysisHop);
-  trackBinPhases(analysis_.data(), n, bins, phaseScale_, std::fmod(shift, n),
-                 {previousReal_.data(), previousImaginary_.data(), turn_.data(), advanced_.data(), power_.data(),
-                  lastPeak_.data()},
-                 frame, ns);
+  const HopGeometry hop{n, z_.analysisHop, centreIn_ - z_.analysisHop, phaseScale_, std::fmod(shift, n)};
+  trackBinPhases(
+      analysis_.data(), bins, hop,
+      {previousReal_.data(), previousImaginary_.data(), turn_.data(), previousPower_.data(), advanced_.data(),
+       power_.data(), deviation_.data(), delay_.data(), hump_.data(), joined_.data(), lead_.data()},
+      frame, ns);
   inverse_->inverse(frame);
   frame[ns] = frame[0];  // the frame is periodic: its last sample leads back to the first
 }

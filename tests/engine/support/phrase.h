@@ -132,11 +132,4 @@ inline std::vector<double> fitAmplitudes(const std::vector<double>& x, const std
   return amplitudes;
 }
 
-// RMS of x over [from, to).
-inline double rms(const std::vector<double>& x, std::size_t from, std::size_t to) {
-  double sum = 0.0;
-  for (std::size_t t = from; t < to; ++t) sum += x[t] * x[t];
-  return std::sqrt(sum / static_cast<double>(to - from));
-}
-
 }  // namespace kvtest

@@ -45,6 +45,13 @@ struct Middle {
 inline Middle middleOf(const std::vector<double>& x) { return {x.size() / 5, x.size() - x.size() / 5}; }
 
 inline double cents(double ratio) { return 1200.0 * std::log2(ratio); }
+
+// RMS of x over [from, to).
+inline double rms(const std::vector<double>& x, std::size_t from, std::size_t to) {
+  double sum = 0.0;
+  for (std::size_t t = from; t < to; ++t) sum += x[t] * x[t];
+  return std::sqrt(sum / static_cast<double>(to - from));
+}
 inline double decibels(double ratio) { return 20.0 * std::log10(ratio); }
 
 // Frequency over [from, to) from the slope of a least-squares line through the upward zero
