@@ -21,8 +21,11 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <QTemporaryDir>
+
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <optional>
@@ -196,6 +199,55 @@ TEST_F(StartUp, BindsTheEngineAndShowsTheSplashWithoutButtonsBeforeTheMainWindow
     EXPECT_TRUE(QFileInfo(path("lentaro.mdb")).isFile());
     EXPECT_EQ(quits_, 0);
     EXPECT_EQ(trappedError(), 0);
+}
+
+// What a run that died left: its working files go as its exit would have deleted them, and the
+// partial file it noted goes wherever it was; the user's files stay, even by a partial's name.
+TEST_F(StartUp, RemovesWhatADeadRunLeftAndNothingElse)
+{
+    const pid_t dead = ::fork();
+    if (dead == 0)
+        ::_exit(0);
+    ::waitpid(dead, nullptr, 0);
+    const QString key = QString::number(dead) + QStringLiteral("-3");
+    struct Case {
+        const char* what;
+        const char* deleteTempFiles; // nullptr: unset
+        bool workingFilesGo;
+    };
+    const Case cases[] = {
+        {"DeleteTempFiles unset", nullptr, true},
+        {"DeleteTempFiles off", "False", false},
+        {"DeleteTempFiles set", "True", true},
+    };
+    QTemporaryDir music;
+    ASSERT_TRUE(music.isValid());
+    const QString partial = music.filePath(QStringLiteral(".song.wav.part-") + key);
+    const QString users = music.filePath(QStringLiteral(".song.wav.part-") + key + '0');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        programState() = {};
+        if (c.deleteTempFiles)
+            storePreferenceText("DeleteTempFiles", c.deleteTempFiles);
+        writeFile("temp.wav", "the loop");
+        writeFile("tempslow.wav", "the loop slowed");
+        makeFolder("partial files");
+        writeFile("partial files/" + key, partial.toUtf8());
+        for (const QString& file : {partial, users, music.filePath(QStringLiteral("song.wav"))}) {
+            QFile made(file);
+            ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+        }
+
+        Main(links());
+
+        EXPECT_EQ(QFileInfo::exists(path("temp.wav")), !c.workingFilesGo);
+        EXPECT_EQ(QFileInfo::exists(path("tempslow.wav")), !c.workingFilesGo);
+        EXPECT_FALSE(QFileInfo::exists(partial));
+        EXPECT_EQ(QDir(path("partial files")).entryList(QDir::Files), QStringList());
+        EXPECT_TRUE(QFileInfo::exists(users));
+        EXPECT_TRUE(QFileInfo::exists(music.filePath(QStringLiteral("song.wav"))));
+        EXPECT_EQ(trappedError(), 0);
+    }
 }
 
 // The hourglass stands while the main window loads and is gone afterwards, however the load
