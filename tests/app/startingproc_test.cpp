@@ -148,7 +148,7 @@ protected:
 
     QString markerOf(const QString& name)
     {
-        if (!QFileInfo::exists(path(name)))
+        if (!QFileInfo(path(name)).isFile())
             return {};
         TestDatabase db(path(name));
         return db.value(QStringLiteral("SELECT name FROM Marker")).toString();
@@ -435,7 +435,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<StartCase>& info) { return info.param.what; });
 
 enum class OldFile { None, Database, NotADatabase };
-enum class Obstacle { None, ReadOnlyDatabase, CopyBlocked };
+enum class Obstacle { None, ReadOnlyDatabase, BackupBlocked };
 
 struct AdoptionCase {
     const char* what;
@@ -485,10 +485,10 @@ TEST_P(Adoption, AdoptsTheOldDatabaseOnceWholeOrNotAtAll)
     case Obstacle::ReadOnlyDatabase:
         ASSERT_TRUE(QFile::setPermissions(path("lentaro.mdb"), QFileDevice::ReadOwner));
         break;
-    case Obstacle::CopyBlocked:
-        // A folder with something in it where the copy is written.
-        makeFolder("lentaro.mdb.copying");
-        writeFile("lentaro.mdb.copying/keep", "");
+    case Obstacle::BackupBlocked:
+        // A folder with something in it where the backup is to go.
+        makeFolder("lentaro.mdb.bak");
+        writeFile("lentaro.mdb.bak/keep", "");
         break;
     }
 
@@ -499,8 +499,10 @@ TEST_P(Adoption, AdoptsTheOldDatabaseOnceWholeOrNotAtAll)
     EXPECT_EQ(storedText("dbVersion"), c.dbVersionAfter);
     EXPECT_EQ(storedText("oldDBHandled"), c.oldDBHandledAfter);
     EXPECT_EQ(trappedError() != 0, c.fails) << lastError().description.toStdString();
-    EXPECT_FALSE(QFileInfo(path("lentaro.mdb.copying")).isFile());
-    EXPECT_FALSE(QFileInfo::exists(path("lentaro.mdb.bak.copying")));
+    // No partial copy is left beside them.
+    EXPECT_EQ(
+        QDir(home()).entryList({QStringLiteral(".lentaro.mdb*")}, QDir::AllEntries | QDir::Hidden),
+        QStringList());
     EXPECT_TRUE(shownMessages().isEmpty());
 }
 
@@ -519,7 +521,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AdoptionCase{"ReadOnlyDatabaseIsKept", nullptr, "7", OldFile::Database,
                                    Obstacle::ReadOnlyDatabase, "current", "", "7", "", true},
                       AdoptionCase{"FailedCopyKeepsTheDatabase", nullptr, "7", OldFile::Database,
-                                   Obstacle::CopyBlocked, "current", "current", "7", "", true},
+                                   Obstacle::BackupBlocked, "current", "", "7", "", true},
                       AdoptionCase{"OldFileThatIsNoDatabaseIsLeft", nullptr, "7",
                                    OldFile::NotADatabase, Obstacle::None, "current", "", "7",
                                    "True", false}),
