@@ -104,6 +104,24 @@ protected:
         choose(main(), {QStringLiteral("File"), QStringLiteral("Convert MP3 to Wave File")});
         EXPECT_TRUE(conversion.acted());
     }
+    void copyTrack(const QString& target, const std::function<void()>& trouble)
+    {
+        QTableView& grid = *control<QTableView>(main(), "tgTracks");
+        const QSqlTableModel& tracks = *main().state().dtaTracks;
+        const QModelIndex track2 = tracks.index(1, tracks.fieldIndex("TrackName"));
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(track2).center());
+        emit grid.customContextMenuRequested(grid.visualRect(track2).center());
+        QMenu& menu = *control<QMenu>(main(), "mnuTrackGridPopup");
+        prompts_.queueAnswer(forms::Answer::Yes);
+        prompts_.queueFile(target);
+        trouble();
+        for (QAction* item : menu.actions()) {
+            if (readCaption(item->text()) == QStringLiteral("Record Digitally to Hard Disk"))
+                item->trigger();
+        }
+        menu.close();
+    }
+
     QTemporaryDir images_;
     QTemporaryDir music_;
 
@@ -114,7 +132,7 @@ private:
 
 TEST_F(UserFolderTrouble, EachWriteNamesTheFolderAndKeepsTheFileThere)
 {
-    enum class Write { slowedSave, mp3Conversion };
+    enum class Write { slowedSave, mp3Conversion, trackCopy };
     struct Case {
         const char* name;
         Write write;
@@ -129,11 +147,15 @@ TEST_F(UserFolderTrouble, EachWriteNamesTheFolderAndKeepsTheFileThere)
         QStringLiteral("The slowed-down file could not be saved as %1, because ").arg(slowed);
     const QString notConverted =
         QStringLiteral("The wave file %1 cannot be written, because ").arg(converted);
+    const QString notCopied =
+        QStringLiteral("Track 2, 2 could not be copied to %1, because ").arg(copied);
     const Case cases[] = {
         {"slowed-full", Write::slowedSave, true, slowed, notSaved},
         {"slowed-read-only", Write::slowedSave, false, slowed, notSaved},
         {"mp3-full", Write::mp3Conversion, true, converted, notConverted},
         {"mp3-read-only", Write::mp3Conversion, false, converted, notConverted},
+        {"copy-full", Write::trackCopy, true, copied, notCopied},
+        {"copy-read-only", Write::trackCopy, false, copied, notCopied},
     };
     const QString full =
         QStringLiteral("the folder %1 is full. Free some space on its disk and try again.")
@@ -177,17 +199,22 @@ TEST_F(UserFolderTrouble, EachWriteNamesTheFolderAndKeepsTheFileThere)
                  case Write::mp3Conversion:
                      convertMp3(c.target, trouble);
                      break;
+                 case Write::trackCopy:
+                     copyTrack(c.target, trouble);
+                     break;
                  }
                  readOnlyFolder.reset();
              },
              [&, c] {
-                 return shownMessages().size() > before
+                 // The copy asks first whether to go on.
+                 const int told = c.write == Write::trackCopy ? 2 : 1;
+                 return shownMessages().size() >= before + told
                         && !QApplication::activeModalWidget() && main().isEnabled();
              },
              [&, c] {
                  fullDisk.reset();
                  EXPECT_EQ(shownMessages().last(), c.says + (c.full ? full : readOnly));
-                 EXPECT_EQ(shownMessages().size() - before, 1);
+                 EXPECT_EQ(shownMessages().size() - before, c.write == Write::trackCopy ? 2 : 1);
                  QFile kept(c.target);
                  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
                  EXPECT_EQ(kept.readAll(), there);
