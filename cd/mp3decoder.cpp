@@ -226,14 +226,12 @@ void Mp3Decoder::start()
         throw RuntimeError(errorNumbers::invalidCall, QStringLiteral("No MP3 file is open."));
     auto file = std::make_unique<wavesection::ReplacementFile>(nativePath(m_output));
     if (!file->isOpen()) {
-        const QString blame = folderBlame(m_output);
+        QString blame = folderBlame(m_output);
+        if (blame.isEmpty())
+            blame =
+                QStringLiteral(", because ") + QString::fromLocal8Bit(file->whyNotOpen().c_str());
         throw Mp3FileError(errorNumbers::pathFileAccess,
-                           cannotWrite(m_output)
-                               + (blame.isEmpty()
-                                      ? QStringLiteral(", because ")
-                                            + QString::fromLocal8Bit(file->whyNotOpen().c_str())
-                                      : blame)
-                               + QLatin1Char('.'));
+                           cannotWrite(m_output) + blame + QLatin1Char('.'));
     }
     if (mpg123_seek(m_handle, 0, SEEK_SET) < 0)
         throw unreadable(errorNumbers::invalidFileFormat, m_input, libraryText(m_handle));

@@ -2,10 +2,8 @@
 // its own, and the next start: the file that was there stays as it was, what the dead run left
 // half written goes, and the working files go as DeleteTempFiles says; the user's files stay,
 // even one named as the program names its partial files.
-#include "tests/app/app_fixture.h"
 #include "tests/platform/cd/support/cd_image_writer.h"
 #include "tests/program/program_process.h"
-#include "tests/support/sanitizers.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -75,15 +73,15 @@ private:
     int fd_;
 };
 
-class CrashLeftovers : public AppTest, public ::testing::WithParamInterface<LeftoversCase>
+class CrashLeftovers : public ProgramProcessTest,
+                       public ::testing::WithParamInterface<LeftoversCase>
 {
 protected:
     void SetUp() override
     {
-        AppTest::SetUp();
-        if (underThreadSanitizer)
-            GTEST_SKIP() << cannotStartPrograms;
-        writeFile("SXCLIENT.INI", "[preferences]\nSilent Run=1\n");
+        ProgramProcessTest::SetUp();
+        if (IsSkipped())
+            return;
         ASSERT_TRUE(music_.isValid());
         ASSERT_TRUE(images_.isValid());
         // One track of three minutes: long enough to be cut off.
@@ -97,7 +95,7 @@ protected:
         for (const char* variable :
              {"LENTARO_CD_IMAGES", "LENTARO_SCRIPTED_ACTION", "LENTARO_SCRIPTED_FILES"})
             qunsetenv(variable);
-        AppTest::TearDown();
+        ProgramProcessTest::TearDown();
     }
 
     QString music(const QString& name) const { return music_.filePath(name); }
