@@ -7,7 +7,6 @@
 #include "trace/tracescope.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QPointer>
 #include <QWidget>
 
@@ -34,13 +33,6 @@ void releaseEngine()
         runner.cleanUp();
     } catch (...) {
     }
-}
-
-// A working file that is missing or cannot be deleted is simply left.
-void deleteWorkingFiles()
-{
-    QFile::remove(tempWav());
-    QFile::remove(tempSlowWav());
 }
 
 class ImmediateEnd : public ProcessEnd

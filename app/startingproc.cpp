@@ -9,6 +9,7 @@
 #include "app/exitprogram.h"
 #include "app/filecopy.h"
 #include "app/frmAbout.h"
+#include "app/leftovers.h"
 #include "app/messages.h"
 #include "app/preferences.h"
 #include "app/preferencetext.h"
@@ -107,6 +108,7 @@ void Main(const StartupLinks& links)
                 return;
             }
         }
+        removeLeftovers();
         copyShippedFiles();
         if (QFileInfo(driversFolder()).isDir()) {
             Message(QStringLiteral("Performing one-time initialization. This may take a "

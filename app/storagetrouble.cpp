@@ -68,21 +68,32 @@ Room folderRoom(const QString& folder)
 
 } // namespace
 
-QString storageTrouble()
+QString folderTrouble(const QString& folder)
 {
-    const QString folder = programFolder();
+    const bool programs =
+        QFileInfo(folder).canonicalFilePath() == QFileInfo(programFolder()).canonicalFilePath();
+    const QString named =
+        (programs ? QStringLiteral("the program folder ") : QStringLiteral("the folder ")) + folder;
     switch (folderRoom(folder)) {
     case Room::Full:
-        return QStringLiteral("the program folder %1 is full. Free some space on its disk and try "
-                              "again")
-            .arg(folder);
+        return named + QStringLiteral(" is full. Free some space on its disk and try again");
     case Room::ReadOnly:
-        return QStringLiteral("the program folder %1 is read-only. Make it writable, or set "
-                              "LENTARO_HOME to another folder, and try again")
-            .arg(folder);
+        return named
+               + (programs ? QStringLiteral(" is read-only. Make it writable, or set LENTARO_HOME "
+                                            "to another folder, and try again")
+                           : QStringLiteral(" is read-only. Make it writable, or choose another "
+                                            "folder, and try again"));
     case Room::Enough:
         break;
     }
+    return QString();
+}
+
+QString storageTrouble()
+{
+    const QString folder = programFolder();
+    if (const QString trouble = folderTrouble(folder); !trouble.isEmpty())
+        return trouble;
     // The program opens a database without write permission read-only, even for root.
     const QFileInfo database(folder + QStringLiteral("/lentaro.mdb"));
     if (database.isFile()

@@ -11,4 +11,11 @@ namespace lentaro {
 // reason lies elsewhere. The folder is tried by writing a small file into it.
 QString storageTrouble();
 
+// Why `folder` takes no new file, when the folder is to blame, said the same way: "the folder
+// /media/stick is full. Free some space on its disk and try again", or "… is read-only. Make it
+// writable, or choose another folder, and try again"; the program folder is named as such. Empty
+// when the folder takes a file of a few pages, or is not there. A caller whose write failed asks
+// before it removes what it wrote, which may be all that fills the disk.
+QString folderTrouble(const QString& folder);
+
 } // namespace lentaro

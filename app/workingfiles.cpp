@@ -3,6 +3,8 @@
 #include "platform/forms/prompts.h"
 #include "platform/shell/programfolder.h"
 
+#include <QFile>
+
 namespace lentaro {
 
 QString tempWav()
@@ -13,6 +15,12 @@ QString tempWav()
 QString tempSlowWav()
 {
     return programFolder() + QStringLiteral("/tempslow.wav");
+}
+
+void deleteWorkingFiles()
+{
+    QFile::remove(tempWav());
+    QFile::remove(tempSlowWav());
 }
 
 bool namesWorkingFile(const QString& path)

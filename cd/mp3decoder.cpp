@@ -1,5 +1,6 @@
 #include "cd/mp3decoder.h"
 
+#include "app/storagetrouble.h"
 #include "app/timetexts.h"
 #include "platform/shell/uihandover.h"
 #include "platform/wavesection/ReplacementFile.h"
@@ -10,6 +11,7 @@
 #include "trace/runtimeerror.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <fcntl.h>
 #include <mpg123.h>
@@ -56,9 +58,12 @@ QString cannotWrite(const QString& fileName)
     return QStringLiteral("The wave file ") + fileName + QStringLiteral(" cannot be written");
 }
 
-Mp3FileError unwritable(const QString& fileName)
+// ", because the folder … is full. …" when the wave file's folder is to blame for a failed
+// write. Asked while the partial file is still there, which may be all that fills the disk.
+QString folderBlame(const QString& fileName)
 {
-    return Mp3FileError(errorNumbers::pathFileAccess, cannotWrite(fileName) + QLatin1Char('.'));
+    const QString trouble = folderTrouble(QFileInfo(fileName).absolutePath());
+    return trouble.isEmpty() ? QString() : QStringLiteral(", because ") + trouble;
 }
 
 std::int64_t msOf(std::int64_t frames, long rate)
@@ -220,8 +225,14 @@ void Mp3Decoder::start()
     if (!m_handle)
         throw RuntimeError(errorNumbers::invalidCall, QStringLiteral("No MP3 file is open."));
     auto file = std::make_unique<wavesection::ReplacementFile>(nativePath(m_output));
-    if (!file->isOpen())
-        throw unwritable(m_output);
+    if (!file->isOpen()) {
+        QString blame = folderBlame(m_output);
+        if (blame.isEmpty())
+            blame =
+                QStringLiteral(", because ") + QString::fromLocal8Bit(file->whyNotOpen().c_str());
+        throw Mp3FileError(errorNumbers::pathFileAccess,
+                           cannotWrite(m_output) + blame + QLatin1Char('.'));
+    }
     if (mpg123_seek(m_handle, 0, SEEK_SET) < 0)
         throw unreadable(errorNumbers::invalidFileFormat, m_input, libraryText(m_handle));
     m_file = std::move(file);
@@ -350,12 +361,17 @@ void Mp3Decoder::finish(std::uint64_t run, const Outcome& outcome)
     const std::unique_ptr<wavesection::ReplacementFile> file = std::move(m_file);
     const std::int64_t ms = msOf(outcome.frames, m_rate);
     if (outcome.error != 0) {
-        emit PlaybackFailed(outcome.error, outcome.description + QStringLiteral(" (at ") + mmss(ms)
-                                               + QStringLiteral(")."));
+        const QString blame =
+            outcome.error == errorNumbers::pathFileAccess ? folderBlame(m_output) : QString();
+        emit PlaybackFailed(outcome.error, blame.isEmpty()
+                                               ? outcome.description + QStringLiteral(" (at ")
+                                                     + mmss(ms) + QStringLiteral(").")
+                                               : cannotWrite(m_output) + blame + QLatin1Char('.'));
         return;
     }
     if (!file->commit()) {
-        emit PlaybackFailed(errorNumbers::pathFileAccess, cannotWrite(m_output) + QLatin1Char('.'));
+        emit PlaybackFailed(errorNumbers::pathFileAccess,
+                            cannotWrite(m_output) + folderBlame(m_output) + QLatin1Char('.'));
         return;
     }
     if (m_cutShort.isEmpty() && outcome.lastFrameCutOff)

@@ -3,6 +3,7 @@
 #include "app/messages.h"
 #include "app/preferences.h"
 #include "app/programstate.h"
+#include "app/storagetrouble.h"
 #include "app/windowhelpers.h"
 #include "cd/cdsidehost.h"
 #include "cd/cdsideloops.h"
@@ -21,8 +22,8 @@ namespace lentaro {
 namespace {
 
 constexpr char module[] = "main form";
-// The reader's code for a read the user aborted.
-constexpr int readAborted = 701;
+constexpr int readAborted = static_cast<int>(cd::ReaderError::Aborted);
+constexpr int fileNotWritten = static_cast<int>(cd::ReaderError::CannotWrite);
 constexpr int analogRecording = 2;
 
 QString failureQuestion(int Errorcode, const QString& ErrorString)
@@ -33,6 +34,19 @@ QString failureQuestion(int Errorcode, const QString& ErrorString)
            + QStringLiteral(". Usually, slowing down a loop or two in Analog mode clears this "
                             "condition. Otherwise, a system restart may be required..\r\n\r\n"
                             "Should I change the recording mode to analog?");
+}
+
+// A loop read into temp.wav that could not be written: a full or read-only program folder is the
+// user's to mend, and analog recording would not write it either.
+QString loopNotWritten(const QString& ErrorString)
+{
+    const QString trouble = storageTrouble();
+    return trouble.isEmpty() ? QStringLiteral("The loop could not be read from the CD into "
+                                              "temp.wav. ")
+                                   + ErrorString
+                             : QStringLiteral("The loop could not be read from the CD into "
+                                              "temp.wav, because ")
+                                   + trouble + QLatin1Char('.');
 }
 
 } // namespace
@@ -48,10 +62,10 @@ RecordReaderEvents::RecordReaderEvents(QLabel& pnlMsg, CdSideHost& host, CdSideL
     connect(&ACD1, &cd::DigitalReader::ReadComplete, this, [this] { ACD1_ReadComplete(); });
 }
 
-void RecordReaderEvents::readEnded()
+QString RecordReaderEvents::readEnded(int Errorcode)
 {
-    if (const std::function<void()> action = std::exchange(readEnds_, nullptr))
-        action();
+    const ReadEnd action = std::exchange(readEnds_, nullptr);
+    return action ? action(Errorcode) : QString();
 }
 
 void RecordReaderEvents::ACD1_Failure(int Errorcode, const QString& ErrorString)
@@ -59,12 +73,16 @@ void RecordReaderEvents::ACD1_Failure(int Errorcode, const QString& ErrorString)
     TraceScope trace(module, "Sub ACD1_Failure",
                      {{"Errorcode", Errorcode}, {"ErrorString", ErrorString}});
     trace.run([&] {
-        readEnded();
+        QString told = readEnded(Errorcode);
         if (Errorcode == readAborted)
             return;
         Message2(QStringLiteral("off"));
         ACD1_.abort();
-        if (forms::confirm(failureQuestion(Errorcode, ErrorString)))
+        if (told.isEmpty() && Errorcode == fileNotWritten)
+            told = loopNotWritten(ErrorString);
+        if (!told.isEmpty())
+            forms::MsgBox(told, forms::Buttons::OkOnly, forms::Icon::Exclamation);
+        else if (forms::confirm(failureQuestion(Errorcode, ErrorString)))
             writePref(QStringLiteral("RecordMode"), programState().gvRecordMode, analogRecording);
         host_.changeToMode(QStringLiteral("CD"), false);
     });
@@ -74,8 +92,13 @@ void RecordReaderEvents::ACD1_ReadComplete()
 {
     TraceScope trace(module, "Sub ACD1_ReadComplete");
     trace.run([&] {
-        ignoringErrors([&] { readEnded(); });
+        QString told;
+        ignoringErrors([&] { told = readEnded(0); });
         ignoringErrors([] { Message2(QStringLiteral("off")); });
+        ignoringErrors([&] {
+            if (!told.isEmpty())
+                forms::MsgBox(told, forms::Buttons::OkOnly, forms::Icon::Exclamation);
+        });
         ignoringErrors([&] {
             pnlMsg_.setText(QStringLiteral("Done reading CD"));
             forms::setScreenMousePointer(Qt::ArrowCursor);

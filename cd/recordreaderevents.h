@@ -18,7 +18,8 @@ class DigitalReader;
 
 // The CD side's answers to the end of a digital read (the reader's Failure and ReadComplete):
 // the progress window closes and the window is usable again; a failure other than an abort
-// offers analog recording from now on and returns to the "CD" view.
+// returns to the "CD" view. A read that could not write its file says so, naming a full or
+// read-only folder; any other failure offers analog recording from now on.
 class RecordReaderEvents : public QObject
 {
 public:
@@ -28,17 +29,20 @@ public:
     void ACD1_Failure(int Errorcode, const QString& ErrorString);
     void ACD1_ReadComplete();
 
-    // Runs `action` once, first thing, when the read under way ends, whichever way.
-    void whenReadEnds(std::function<void()> action) { readEnds_ = std::move(action); }
+    // Runs `action` once, first thing, when the read under way ends, whichever way: with 0 when
+    // it completed, else with the failure's code. What it returns, when not empty, is what the
+    // user is told about that end in place of anything else.
+    using ReadEnd = std::function<QString(int Errorcode)>;
+    void whenReadEnds(ReadEnd action) { readEnds_ = std::move(action); }
 
 private:
-    void readEnded();
+    QString readEnded(int Errorcode);
 
     QLabel& pnlMsg_;
     CdSideHost& host_;
     CdSideLoops& loops_;
     cd::DigitalReader& ACD1_;
-    std::function<void()> readEnds_;
+    ReadEnd readEnds_;
 };
 
 } // namespace lentaro

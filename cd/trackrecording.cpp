@@ -3,6 +3,7 @@
 #include "app/messages.h"
 #include "app/pause.h"
 #include "app/programstate.h"
+#include "app/storagetrouble.h"
 #include "app/windowhelpers.h"
 #include "app/workingfiles.h"
 #include "cd/cdsidehost.h"
@@ -14,8 +15,11 @@
 #include "platform/cd/DigitalReader.h"
 #include "platform/forms/screencursor.h"
 #include "platform/mci/MMControl.h"
+#include "platform/wavesection/ReplacementFile.h"
 #include "trace/tracescope.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlTableModel>
 #include <QTableView>
 
@@ -28,6 +32,16 @@ namespace {
 constexpr char module[] = "main form";
 // From this refused read on, every refusal suggests analog recording.
 constexpr int refusalsBeforeAdvice = 5;
+constexpr int fileNotWritten = static_cast<int>(cd::ReaderError::CannotWrite);
+
+// Why the copy is not there, its folder named when that is to blame. Asked while the partial copy
+// is still there: it may be all that fills the disk.
+QString notCopied(const QString& track, const QString& destination, const QString& otherwise)
+{
+    const QString trouble = folderTrouble(QFileInfo(destination).absolutePath());
+    return QStringLiteral("Track %1 could not be copied to %2, because %3.")
+        .arg(track, destination, trouble.isEmpty() ? otherwise : trouble);
+}
 
 struct GridTrack {
     int number = 0;
@@ -77,6 +91,8 @@ TrackRecording::TrackRecording(const CdSideControls& controls, CdSideHost& host,
     dlgRecordTrack.defaultSuffix = QStringLiteral("wav");
 }
 
+TrackRecording::~TrackRecording() = default;
+
 void TrackRecording::mnuDigitalRec_Click()
 {
     TraceScope trace(module, "Sub mnuDigitalRec_Click");
@@ -107,9 +123,10 @@ void TrackRecording::mnuDigitalRec_Click()
             switch (attempt()) {
             case Attempt::accepted:
                 readRuns = true;
-                events_.whenReadEnds([this] {
+                events_.whenReadEnds([this](int Errorcode) {
                     forms::setScreenMousePointer(Qt::ArrowCursor);
                     reopenCdDevice();
+                    return copyEnded(Errorcode);
                 });
                 return;
             case Attempt::ended:
@@ -162,11 +179,45 @@ TrackRecording::Attempt TrackRecording::attempt()
         return Attempt::ended;
     }
     dlgRecordTrack.fileName = destination;
+    auto copy = std::make_unique<wavesection::ReplacementFile>(
+        QFile::encodeName(destination).toStdString());
+    if (!copy->isOpen()) {
+        forms::MsgBox(notCopied(track.label(), destination,
+                                QString::fromLocal8Bit(copy->whyNotOpen().c_str())),
+                      forms::Buttons::OkOnly, forms::Icon::Exclamation);
+        return Attempt::ended;
+    }
     forms::setScreenMousePointer(Qt::WaitCursor);
     enableMainWindow(false);
     Message2(QStringLiteral("Saving track ") + track.label() + QStringLiteral(" to disk"),
              QStringLiteral("ACD"));
-    return ACD1_.readTrack(track.number, destination) < 1 ? Attempt::accepted : Attempt::refused;
+    const int r = ACD1_.readTrack(track.number, QFile::decodeName(copy->temporaryPath().c_str()));
+    if (r < 1) {
+        copy_ = std::move(copy);
+        destination_ = destination;
+        trackLabel_ = track.label();
+        return Attempt::accepted;
+    }
+    if (r != fileNotWritten)
+        return Attempt::refused;
+    // No other attempt would write it either.
+    const QString told = notCopied(track.label(), destination, QStringLiteral("writing it failed"));
+    Message2(QStringLiteral("off"));
+    forms::MsgBox(told, forms::Buttons::OkOnly, forms::Icon::Exclamation);
+    return Attempt::ended;
+}
+
+QString TrackRecording::copyEnded(int Errorcode)
+{
+    // The partial copy goes as this returns, after its folder was looked at.
+    const std::unique_ptr<wavesection::ReplacementFile> copy = std::move(copy_);
+    if (!copy)
+        return {};
+    if (Errorcode == 0 && !copy->commit())
+        return notCopied(trackLabel_, destination_, QStringLiteral("it could not be put in place"));
+    if (Errorcode == fileNotWritten)
+        return notCopied(trackLabel_, destination_, QStringLiteral("writing it failed"));
+    return {};
 }
 
 void TrackRecording::reopenCdDevice()

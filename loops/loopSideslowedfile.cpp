@@ -8,11 +8,10 @@
 #include "app/workingfiles.h"
 #include "mainwindow/mainstate.h"
 #include "platform/forms/prompts.h"
+#include "trace/runtimeerror.h"
 #include "trace/tracescope.h"
 
 #include <QFileInfo>
-
-#include <exception>
 
 namespace lentaro {
 
@@ -69,9 +68,11 @@ void LoopSideOfMain::saveSlowedDownFile()
         }
         try {
             replaceWithCopy(tempSlowWav(), name);
-        } catch (const std::exception& error) {
-            forms::MsgBox(QStringLiteral("The slowed-down file could not be saved as %1 (%2).")
-                              .arg(name, QString::fromLocal8Bit(error.what())));
+        } catch (const RuntimeError& error) {
+            forms::MsgBox(QStringLiteral("The slowed-down file could not be saved as %1, because "
+                                         "%2.")
+                              .arg(name, error.description()),
+                          forms::Buttons::OkOnly, forms::Icon::Exclamation);
             return;
         }
         host_->addToMRUs(name);

@@ -8,11 +8,6 @@
 #include "soundfile/result_codes.h"
 #include "soundfile/sound_stream.h"
 
-#include <QFile>
-#include <QFileInfo>
-
-#include <cerrno>
-#include <cstring>
 #include <vector>
 
 namespace lentaro::mci {
@@ -25,19 +20,6 @@ Outcome notSaved(const QString& path, const QString& why)
 {
     return Outcome::failure(errors::fileNotSaved,
                             QStringLiteral("cannot save %1: %2").arg(path, why));
-}
-
-// Why no file can take the place of `path`, as far as can be told.
-QString whyNotReplaceable(const QString& path, int error)
-{
-    const QFileInfo target(path);
-    if (target.exists() && !target.isFile())
-        return QStringLiteral("it is not a file");
-    const auto writeBits = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-    if (target.exists() && (!(target.permissions() & writeBits) || !target.isWritable()))
-        return QStringLiteral("it is read-only");
-    return error != 0 ? QString::fromLocal8Bit(std::strerror(error))
-                      : QStringLiteral("no file can be made beside it");
 }
 
 // Copies every frame of the source into the file; the reason when one is lost.
@@ -65,10 +47,9 @@ QString copyFrames(kv::SoundStream& source, kv::SoundStream& file)
 
 Outcome saveWave(kv::SoundStream& source, const audio::Format& format, const QString& path)
 {
-    errno = 0;
     wavesection::ReplacementFile replacement(path.toStdString());
     if (!replacement.isOpen())
-        return notSaved(path, whyNotReplaceable(path, errno));
+        return notSaved(path, QString::fromLocal8Bit(replacement.whyNotOpen().c_str()));
 
     QString why;
     std::unique_ptr<kv::SoundStream> file = kv::SoundStream::openWrite(

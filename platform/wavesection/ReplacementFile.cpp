@@ -1,8 +1,11 @@
 #include "platform/wavesection/ReplacementFile.h"
 
+#include "platform/wavesection/PartialFileNotes.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -16,12 +19,16 @@ namespace {
 
 std::atomic<unsigned> temporaryCount{0};
 
-// A hidden name beside the destination that no other writer, in this process or another, uses.
-std::string temporaryName(const fs::path& destination)
+// What no other writer, in this process or another, puts at the end of a temporary name.
+std::string uniqueKey()
 {
-    return (destination.parent_path()
-            / ("." + destination.filename().string() + ".part-" + std::to_string(::getpid()) + "-"
-               + std::to_string(temporaryCount++)))
+    return std::to_string(::getpid()) + "-" + std::to_string(temporaryCount++);
+}
+
+// A hidden name beside the destination.
+std::string temporaryName(const fs::path& destination, const std::string& key)
+{
+    return (destination.parent_path() / ("." + destination.filename().string() + ".part-" + key))
         .string();
 }
 
@@ -40,18 +47,41 @@ bool replaceable(const std::string& path)
 
 ReplacementFile::ReplacementFile(const std::string& destination) : m_destination(destination)
 {
-    if (!replaceable(destination))
+    errno = 0;
+    if (!replaceable(destination)) {
+        m_error = errno;
         return;
+    }
     // A name already taken (left by a writer that died, say) is skipped for the next.
     for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
-        m_temporary = temporaryName(destination);
+        const std::string key = uniqueKey();
+        m_temporary = temporaryName(destination, key);
+        m_note = std::make_unique<PartialFileNote>(key, m_temporary);
         // 0666 before the umask, as any new file gets.
         m_fd = ::open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (m_fd < 0 && errno != EEXIST)
+        if (m_fd >= 0)
+            break;
+        m_error = errno;
+        m_note.reset();
+        if (m_error != EEXIST)
             break;
     }
     if (m_fd < 0)
         m_temporary.clear();
+}
+
+std::string ReplacementFile::whyNotOpen() const
+{
+    struct stat info;
+    if (::stat(m_destination.c_str(), &info) == 0) {
+        if (!S_ISREG(info.st_mode))
+            return "it is not a file";
+        if (!(info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))
+            || ::access(m_destination.c_str(), W_OK) != 0)
+            return "it is read-only";
+    }
+    const std::string why = "no file can be made beside it";
+    return m_error != 0 ? why + " (" + std::strerror(m_error) + ")" : why;
 }
 
 ReplacementFile::~ReplacementFile()
@@ -68,6 +98,7 @@ bool ReplacementFile::commit()
     m_fd = -1;
     if (flushed && closed && ::rename(m_temporary.c_str(), m_destination.c_str()) == 0) {
         m_temporary.clear();
+        m_note.reset();
         return true;
     }
     discard();
@@ -82,6 +113,7 @@ void ReplacementFile::discard()
     if (!m_temporary.empty())
         ::unlink(m_temporary.c_str());
     m_temporary.clear();
+    m_note.reset();
 }
 
 } // namespace lentaro::wavesection

@@ -21,8 +21,11 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <QTemporaryDir>
+
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <optional>
@@ -145,7 +148,7 @@ protected:
 
     QString markerOf(const QString& name)
     {
-        if (!QFileInfo::exists(path(name)))
+        if (!QFileInfo(path(name)).isFile())
             return {};
         TestDatabase db(path(name));
         return db.value(QStringLiteral("SELECT name FROM Marker")).toString();
@@ -196,6 +199,55 @@ TEST_F(StartUp, BindsTheEngineAndShowsTheSplashWithoutButtonsBeforeTheMainWindow
     EXPECT_TRUE(QFileInfo(path("lentaro.mdb")).isFile());
     EXPECT_EQ(quits_, 0);
     EXPECT_EQ(trappedError(), 0);
+}
+
+// What a run that died left: its working files go as its exit would have deleted them, and the
+// partial file it noted goes wherever it was; the user's files stay, even by a partial's name.
+TEST_F(StartUp, RemovesWhatADeadRunLeftAndNothingElse)
+{
+    const pid_t dead = ::fork();
+    if (dead == 0)
+        ::_exit(0);
+    ::waitpid(dead, nullptr, 0);
+    const QString key = QString::number(dead) + QStringLiteral("-3");
+    struct Case {
+        const char* what;
+        const char* deleteTempFiles; // nullptr: unset
+        bool workingFilesGo;
+    };
+    const Case cases[] = {
+        {"DeleteTempFiles unset", nullptr, true},
+        {"DeleteTempFiles off", "False", false},
+        {"DeleteTempFiles set", "True", true},
+    };
+    QTemporaryDir music;
+    ASSERT_TRUE(music.isValid());
+    const QString partial = music.filePath(QStringLiteral(".song.wav.part-") + key);
+    const QString users = music.filePath(QStringLiteral(".song.wav.part-") + key + '0');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        programState() = {};
+        if (c.deleteTempFiles)
+            storePreferenceText("DeleteTempFiles", c.deleteTempFiles);
+        writeFile("temp.wav", "the loop");
+        writeFile("tempslow.wav", "the loop slowed");
+        makeFolder("partial files");
+        writeFile("partial files/" + key, partial.toUtf8());
+        for (const QString& file : {partial, users, music.filePath(QStringLiteral("song.wav"))}) {
+            QFile made(file);
+            ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+        }
+
+        Main(links());
+
+        EXPECT_EQ(QFileInfo::exists(path("temp.wav")), !c.workingFilesGo);
+        EXPECT_EQ(QFileInfo::exists(path("tempslow.wav")), !c.workingFilesGo);
+        EXPECT_FALSE(QFileInfo::exists(partial));
+        EXPECT_EQ(QDir(path("partial files")).entryList(QDir::Files), QStringList());
+        EXPECT_TRUE(QFileInfo::exists(users));
+        EXPECT_TRUE(QFileInfo::exists(music.filePath(QStringLiteral("song.wav"))));
+        EXPECT_EQ(trappedError(), 0);
+    }
 }
 
 // The hourglass stands while the main window loads and is gone afterwards, however the load
@@ -383,7 +435,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<StartCase>& info) { return info.param.what; });
 
 enum class OldFile { None, Database, NotADatabase };
-enum class Obstacle { None, ReadOnlyDatabase, CopyBlocked };
+enum class Obstacle { None, ReadOnlyDatabase, BackupBlocked };
 
 struct AdoptionCase {
     const char* what;
@@ -433,10 +485,10 @@ TEST_P(Adoption, AdoptsTheOldDatabaseOnceWholeOrNotAtAll)
     case Obstacle::ReadOnlyDatabase:
         ASSERT_TRUE(QFile::setPermissions(path("lentaro.mdb"), QFileDevice::ReadOwner));
         break;
-    case Obstacle::CopyBlocked:
-        // A folder with something in it where the copy is written.
-        makeFolder("lentaro.mdb.copying");
-        writeFile("lentaro.mdb.copying/keep", "");
+    case Obstacle::BackupBlocked:
+        // A folder with something in it where the backup is to go.
+        makeFolder("lentaro.mdb.bak");
+        writeFile("lentaro.mdb.bak/keep", "");
         break;
     }
 
@@ -447,8 +499,10 @@ TEST_P(Adoption, AdoptsTheOldDatabaseOnceWholeOrNotAtAll)
     EXPECT_EQ(storedText("dbVersion"), c.dbVersionAfter);
     EXPECT_EQ(storedText("oldDBHandled"), c.oldDBHandledAfter);
     EXPECT_EQ(trappedError() != 0, c.fails) << lastError().description.toStdString();
-    EXPECT_FALSE(QFileInfo(path("lentaro.mdb.copying")).isFile());
-    EXPECT_FALSE(QFileInfo::exists(path("lentaro.mdb.bak.copying")));
+    // No partial copy is left beside them.
+    EXPECT_EQ(
+        QDir(home()).entryList({QStringLiteral(".lentaro.mdb*")}, QDir::AllEntries | QDir::Hidden),
+        QStringList());
     EXPECT_TRUE(shownMessages().isEmpty());
 }
 
@@ -467,7 +521,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AdoptionCase{"ReadOnlyDatabaseIsKept", nullptr, "7", OldFile::Database,
                                    Obstacle::ReadOnlyDatabase, "current", "", "7", "", true},
                       AdoptionCase{"FailedCopyKeepsTheDatabase", nullptr, "7", OldFile::Database,
-                                   Obstacle::CopyBlocked, "current", "current", "7", "", true},
+                                   Obstacle::BackupBlocked, "current", "", "7", "", true},
                       AdoptionCase{"OldFileThatIsNoDatabaseIsLeft", nullptr, "7",
                                    OldFile::NotADatabase, Obstacle::None, "current", "", "7",
                                    "True", false}),

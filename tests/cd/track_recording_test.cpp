@@ -11,6 +11,7 @@
 #include "platform/mci/MMControl.h"
 #include "tests/platform/cd/support/wave_contents.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
@@ -76,6 +77,17 @@ protected:
         EXPECT_NE(rig().CDControl->mode(), static_cast<int>(mci::Mode::NotOpen));
         EXPECT_EQ(rig().CDControl->fileName(), "D:");
     }
+    // The grid's current row names a track the disc does not have, which the reader refuses.
+    void refuseReads()
+    {
+        QSqlTableModel& tracks = *rig().state().dtaTracks;
+        tracks.setData(tracks.index(1, tracks.fieldIndex("TrackNum")), 9);
+    }
+    // The partial files beside the copies.
+    QStringList partialFiles() const
+    {
+        return QDir(home()).entryList({QStringLiteral(".*.part-*")}, QDir::Files | QDir::Hidden);
+    }
     // The texts of the message boxes, a question to copy as "Q".
     QString boxes() const
     {
@@ -91,9 +103,11 @@ protected:
     std::optional<TrackRecording> copy_;
 };
 
+// The file chosen is replaced only once the copy is whole.
 TEST_F(TrackRecordingTest, CopiesTheWholeTrackIntoTheFileChosenAndGivesTheWindowBackAtItsEnd)
 {
     const QString destination = path("copy.wav");
+    writeFile("copy.wav", "the copy before");
     prompts_.queueAnswer(forms::Answer::Yes);
     prompts_.queueFile(path("copy")); // typed without an extension
     QSignalSpy completed(&reader(), &cd::DigitalReader::ReadComplete);
@@ -116,6 +130,8 @@ TEST_F(TrackRecordingTest, CopiesTheWholeTrackIntoTheFileChosenAndGivesTheWindow
     ASSERT_NE(progress->findChild<QLabel*>("Label1"), nullptr);
     EXPECT_EQ(progress->findChild<QLabel*>("Label1")->text(), "Saving track 2, Blue Moon to disk");
     EXPECT_FALSE(rig().isEnabled());
+    EXPECT_EQ(readFile("copy.wav"), "the copy before");
+    EXPECT_EQ(partialFiles().size(), 1);
 
     ASSERT_TRUE(completed.wait(20000));
 
@@ -128,6 +144,7 @@ TEST_F(TrackRecordingTest, CopiesTheWholeTrackIntoTheFileChosenAndGivesTheWindow
                                        std::int64_t(trackFrames) * cd::samplesPerFrame,
                                        std::int64_t(2 * trackFrames) * cd::samplesPerFrame));
     EXPECT_EQ(rig().pnlMsg->text(), "Done reading CD");
+    EXPECT_EQ(partialFiles(), QStringList());
     expectWindowBack();
 }
 
@@ -155,21 +172,38 @@ TEST_F(TrackRecordingTest, EveryWayOutBeforeAReadRunsGivesTheWindowBack)
     struct Case {
         const char* name;
         int driveNumber;
+        bool refused;                              // the reader refuses every read
         std::vector<std::optional<QString>> files; // one per question answered Yes
         QString boxes;
     };
     const Case cases[] = {
-        {"No to the question", 1, {}, "Q"},
-        {"the save dialog cancelled", 1, {std::nullopt}, "Q"},
-        {"a drive that does not open", 7, {}, "Error opening drive|"},
-        {"temp.wav chosen", 1, {path("temp.wav")}, "Q" + workingName},
-        {"tempslow.wav chosen", 1, {path("TempSlow.wav")}, "Q" + workingName},
-        {"No after a refused read", 1, {unwritable}, "QQ"},
+        {"No to the question", 1, false, {}, "Q"},
+        {"the save dialog cancelled", 1, false, {std::nullopt}, "Q"},
+        {"a drive that does not open", 7, false, {}, "Error opening drive|"},
+        {"temp.wav chosen", 1, false, {path("temp.wav")}, "Q" + workingName},
+        {"tempslow.wav chosen", 1, false, {path("TempSlow.wav")}, "Q" + workingName},
+        {"a folder that is not there",
+         1,
+         false,
+         {unwritable},
+         "QTrack 2, Blue Moon could not be copied to " + unwritable
+             + ", because no file can be made beside it (No such file or directory).|"},
+        {"a file that is read-only",
+         1,
+         false,
+         {path("kept.wav")},
+         "QTrack 2, Blue Moon could not be copied to " + path("kept.wav")
+             + ", because it is read-only.|"},
+        {"No after a refused read", 1, true, {path("copy.wav")}, "QQ"},
     };
+    writeFile("kept.wav", "the user's");
+    ASSERT_TRUE(QFile::setPermissions(path("kept.wav"), QFileDevice::ReadOwner));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         prompts_ = {};
         programState().gvDigCDNum = c.driveNumber;
+        if (c.refused)
+            refuseReads();
         for (const auto& file : c.files) {
             prompts_.queueAnswer(forms::Answer::Yes);
             prompts_.queueFile(file);
@@ -182,15 +216,19 @@ TEST_F(TrackRecordingTest, EveryWayOutBeforeAReadRunsGivesTheWindowBack)
         EXPECT_EQ(boxes(), c.boxes);
         EXPECT_FALSE(QFile::exists(path("temp.wav")));
         EXPECT_FALSE(QFile::exists(path("TempSlow.wav")));
+        EXPECT_FALSE(QFile::exists(path("copy.wav")));
+        EXPECT_EQ(readFile("kept.wav"), "the user's");
+        EXPECT_EQ(partialFiles(), QStringList());
         expectWindowBack();
     }
 }
 
 TEST_F(TrackRecordingTest, FromTheFifthRefusedReadOnEachRefusalAdvisesAnalogRecording)
 {
+    refuseReads();
     for (int attempt = 1; attempt <= 6; ++attempt) {
         prompts_.queueAnswer(forms::Answer::Yes);
-        prompts_.queueFile(path("no such folder/copy.wav"));
+        prompts_.queueFile(path("copy.wav"));
         if (attempt >= 5)
             prompts_.queueAnswer(forms::Answer::Ok);
     }
@@ -200,11 +238,13 @@ TEST_F(TrackRecordingTest, FromTheFifthRefusedReadOnEachRefusalAdvisesAnalogReco
     deleteUnloaded();
 
     EXPECT_EQ(boxes(), "QQQQQ" + refusedAdvice + "|Q" + refusedAdvice + "|Q");
+    EXPECT_EQ(partialFiles(), QStringList());
     expectWindowBack();
 }
 
-TEST_F(TrackRecordingTest, AnAbortedCopyEndsQuietlyWithTheCdDeviceOpenAgain)
+TEST_F(TrackRecordingTest, AnAbortedCopyEndsQuietlyKeepingTheFileThereWithTheCdDeviceOpenAgain)
 {
+    writeFile("copy.wav", "the copy before");
     prompts_.queueAnswer(forms::Answer::Yes);
     prompts_.queueFile(path("copy.wav"));
     QSignalSpy failed(&reader(), &cd::DigitalReader::Failure);
@@ -218,26 +258,47 @@ TEST_F(TrackRecordingTest, AnAbortedCopyEndsQuietlyWithTheCdDeviceOpenAgain)
 
     EXPECT_EQ(failed.at(0).at(0).toInt(), 701);
     EXPECT_EQ(prompts_.messageBoxes().size(), 1u); // the question before the copy only
+    EXPECT_EQ(readFile("copy.wav"), "the copy before");
+    EXPECT_EQ(partialFiles(), QStringList());
     EXPECT_EQ(forms::screenMousePointer(), Qt::ArrowCursor);
     EXPECT_NE(rig().CDControl->mode(), static_cast<int>(mci::Mode::NotOpen));
 }
 
-TEST_F(TrackRecordingTest, AFailedReadOffersAnalogRecordingAndReturnsToTheCdView)
+// A read that failed returns to the CD view. The drive's failure offers analog recording; a
+// loop that could not be written into temp.wav says so, as analog recording would not write it
+// either.
+TEST_F(TrackRecordingTest, AFailedReadReturnsToTheCdViewOfferingAnalogRecordingForTheDriveOnly)
 {
-    Message2(QStringLiteral("Saving track 2 to disk"), QStringLiteral("ACD"));
-    rig().state().cdView = false;
-    prompts_.queueAnswer(forms::Answer::Yes);
-    programState().gvRecordMode = 1;
+    struct Case {
+        const char* name;
+        int code;
+        QString told;
+        int recordMode;
+    };
+    const Case cases[] = {
+        {"the drive's failure", 5,
+         "The process returned error code 5: The drive stopped answering. Usually", 2},
+        {"temp.wav not written", 711,
+         "The loop could not be read from the CD into temp.wav. The drive stopped answering", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts_ = {};
+        Message2(QStringLiteral("Recording loop to hard disk (digital)"), QStringLiteral("ACD"));
+        rig().state().cdView = false;
+        prompts_.queueAnswer(forms::Answer::Yes);
+        programState().gvRecordMode = 1;
 
-    events_->ACD1_Failure(5, QStringLiteral("The drive stopped answering"));
+        events_->ACD1_Failure(c.code, QStringLiteral("The drive stopped answering"));
 
-    ASSERT_EQ(prompts_.messageBoxes().size(), 1u);
-    EXPECT_TRUE(prompts_.messageBoxes()[0].text.contains(
-        "The process returned error code 5: The drive stopped answering. Usually"));
-    EXPECT_EQ(programState().gvRecordMode, 2);
+        ASSERT_EQ(prompts_.messageBoxes().size(), 1u);
+        EXPECT_TRUE(prompts_.messageBoxes()[0].text.contains(c.told))
+            << prompts_.messageBoxes()[0].text.toStdString();
+        EXPECT_EQ(programState().gvRecordMode, c.recordMode);
+        EXPECT_TRUE(rig().state().cdView);
+        EXPECT_FALSE(isLoaded("messages2"));
+    }
     EXPECT_EQ(storedPreference("RecordMode")->bytes(), "2");
-    EXPECT_TRUE(rig().state().cdView);
-    EXPECT_FALSE(isLoaded("messages2"));
 }
 
 } // namespace

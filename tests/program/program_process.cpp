@@ -1,5 +1,7 @@
 #include "tests/program/program_process.h"
 
+#include "tests/support/sanitizers.h"
+
 #include <QDeadlineTimer>
 #include <QProcessEnvironment>
 
@@ -108,6 +110,14 @@ QStringList ProgramProcess::windowsUp() const
 QString ProgramProcess::errors() const
 {
     return errors_;
+}
+
+void ProgramProcessTest::SetUp()
+{
+    AppTest::SetUp();
+    if (underThreadSanitizer)
+        GTEST_SKIP() << cannotStartPrograms;
+    writeFile("SXCLIENT.INI", "[preferences]\nSilent Run=1\n");
 }
 
 } // namespace lentaro::test

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/app/app_fixture.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -50,6 +52,14 @@ private:
     QString output_;
     QString errors_;
     bool killed_ = false;
+};
+
+// A test that starts the program as processes of its own on its program folder, which runs
+// silent (no trace windows); skipped where ThreadSanitizer cannot follow a started program.
+class ProgramProcessTest : public AppTest
+{
+protected:
+    void SetUp() override;
 };
 
 } // namespace lentaro::test

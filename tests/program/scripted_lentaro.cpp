@@ -5,11 +5,23 @@
 //   box: <the box's text, line breaks as \n>
 //   shown: <a top-level window's object name>
 //   hidden: <a top-level window's object name>
+//   triggered: <the main window's action the person chose>
+// A person may choose one of the main window's actions, named by LENTARO_SCRIPTED_ACTION, once
+// start-up is over (the first start's hint answered Continue), with the first row of the tracks
+// grid current when it has rows, answering the file dialogs with the files of
+// LENTARO_SCRIPTED_FILES (one a line).
+#include "app/programstate.h"
+#include "mainwindow/frmMain.h"
+#include "platform/forms/formregistry.h"
 #include "platform/forms/scriptedprompts.h"
 #include "program/startlentaro.h"
 #include "trace/tracedapplication.h"
 
+#include <QAction>
 #include <QEvent>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
@@ -49,6 +61,43 @@ protected:
     }
 };
 
+// Chooses the action once the main window is up.
+class ScriptedPerson : public QObject
+{
+public:
+    explicit ScriptedPerson(const QString& action) : action_(action)
+    {
+        timer_.setInterval(20);
+        connect(&timer_, &QTimer::timeout, this, [this] { lookAgain(); });
+        if (!action_.isEmpty())
+            timer_.start();
+    }
+
+private:
+    void lookAgain()
+    {
+        if (auto* hint = lentaro::forms::loadedForm(QStringLiteral("frmHint"))) {
+            if (auto* carryOn = hint->findChild<QPushButton*>(QStringLiteral("cmdOK")))
+                carryOn->click();
+        }
+        auto* main = lentaro::forms::loadedFormOf<lentaro::frmMain>();
+        if (!main || main->isHidden() || lentaro::programState().gvStartingUp)
+            return;
+        auto* action = main->findChild<QAction*>(action_);
+        if (!action)
+            return;
+        timer_.stop();
+        auto* tracks = main->findChild<QTableView*>(QStringLiteral("tgTracks"));
+        if (tracks && tracks->model() && tracks->model()->rowCount() > 0)
+            tracks->setCurrentIndex(tracks->model()->index(0, 0));
+        tell("triggered", action_);
+        action->trigger();
+    }
+
+    QString action_;
+    QTimer timer_;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -57,6 +106,10 @@ int main(int argc, char** argv)
     ToldWindows windows;
     application.installEventFilter(&windows);
     ToldPrompts prompts;
+    for (const QString& file : qEnvironmentVariable("LENTARO_SCRIPTED_FILES")
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        prompts.queueFile(file);
     const lentaro::ScopedOverride promptsInPlace(lentaro::forms::prompts, prompts);
+    ScriptedPerson person(qEnvironmentVariable("LENTARO_SCRIPTED_ACTION"));
     return lentaro::startLentaro(argc, argv);
 }

@@ -1,7 +1,6 @@
 #include "tests/app/app_fixture.h"
 #include "tests/program/program_fixture.h"
 #include "tests/program/program_process.h"
-#include "tests/support/sanitizers.h"
 
 #include "app/programfolderowner.h"
 #include "mainwindow/frmMain.h"
@@ -34,17 +33,8 @@ bool showsAWindow(const ProgramProcess& program)
 } // namespace
 
 // Two Lentaros started on one program folder, each a process of its own.
-class SecondStart : public AppTest
-{
-protected:
-    void SetUp() override
-    {
-        AppTest::SetUp();
-        if (underThreadSanitizer)
-            GTEST_SKIP() << cannotStartPrograms;
-        writeFile("SXCLIENT.INI", "[preferences]\nSilent Run=1\n");
-    }
-};
+class SecondStart : public ProgramProcessTest
+{};
 
 TEST_F(SecondStart, BringsTheRunningOneForwardAndEndsWithoutTouchingItsFiles)
 {

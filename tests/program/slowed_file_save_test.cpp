@@ -195,7 +195,9 @@ TEST_F(SlowedFileSave, TheCopyIsWholeNeverOverTheSourceOrAWorkingFileAndOnlyThen
         EXPECT_EQ(readFile(QStringLiteral("music/song.wav")), song_);
     }
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("keep/TempSlow.WAV"))));
-    EXPECT_FALSE(QFile::exists(path(QStringLiteral("keep/slow.wav.copying"))));
+    EXPECT_EQ(
+        QDir(path(QStringLiteral("keep"))).entryList(QDir::Files | QDir::Hidden).filter(".part-"),
+        QStringList());
     EXPECT_EQ(trappedError(), 0);
 }
 
