@@ -16,6 +16,7 @@
 #include "app/programstate.h"
 #include "app/shippedfiles.h"
 #include "app/soundsetup.h"
+#include "app/storagetrouble.h"
 #include "platform/forms/formregistry.h"
 #include "platform/forms/prompts.h"
 #include "platform/forms/screencursor.h"
@@ -103,6 +104,16 @@ void Main(const StartupLinks& links)
             if (claim != ProgramFolderOwner::Claim::Owned) {
                 if (claim == ProgramFolderOwner::Claim::Unanswered)
                     forms::MsgBox(folderInUseText(folder));
+                exitProgram();
+                return;
+            }
+        }
+        // A folder that cannot take the shipped files cannot hold the database either.
+        if (!shippedFilesToCopy().isEmpty()) {
+            if (const QString trouble = storageTrouble(); !trouble.isEmpty()) {
+                forms::MsgBox(QStringLiteral("Lentaro cannot start, because ") + trouble
+                                  + QLatin1Char('.'),
+                              forms::Buttons::OkOnly, forms::Icon::Exclamation);
                 exitProgram();
                 return;
             }
