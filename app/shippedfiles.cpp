@@ -84,12 +84,17 @@ QStringList shippedFilesToCopy(const QString& from, const QString& to)
 
 bool copyShippedFiles(const QString& from, const QString& to)
 {
+    return copyShippedFiles(shippedFilesToCopy(from, to), from, to);
+}
+
+bool copyShippedFiles(const QStringList& files, const QString& from, const QString& to)
+{
     TraceScope trace("startingproc", "Function copyShippedFiles", {{"from", from}, {"to", to}});
     return trace.run(false, [&] {
         if (!QDir(from).exists())
             throw RuntimeError(errorNumbers::pathNotFound,
                                QStringLiteral("Path not found: ") + from);
-        for (const QString& relative : shippedFilesToCopy(from, to)) {
+        for (const QString& relative : files) {
             const QString target = QDir(to).filePath(relative);
             copyInto(QDir(from).filePath(relative), target, QFileInfo::exists(target));
         }

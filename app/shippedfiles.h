@@ -19,10 +19,13 @@ QString shippedFolder();
 QStringList shippedFilesToCopy(const QString& from = shippedFolder(),
                                const QString& to = programFolder());
 
-// Copies the shippedFilesToCopy into the target folder; no other file there is ever replaced. A
-// copy is made under a temporary name and renamed into place, so an interrupted copy never looks
-// finished; copies are writable by their owner. A missing shipped folder or a failed copy is a
-// run-time error. True when every shipped file exists in the target afterwards.
+// Copies those of the shippedFilesToCopy into the target folder; no other file there is ever
+// replaced. A copy is made under a temporary name and renamed into place, so an interrupted copy
+// never looks finished; copies are writable by their owner. A missing shipped folder or a failed
+// copy is a run-time error. True when every file of the list exists in the target afterwards.
+bool copyShippedFiles(const QStringList& files, const QString& from = shippedFolder(),
+                      const QString& to = programFolder());
+// The same for every one of the shippedFilesToCopy.
 bool copyShippedFiles(const QString& from = shippedFolder(), const QString& to = programFolder());
 
 } // namespace lentaro

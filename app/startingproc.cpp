@@ -109,7 +109,8 @@ void Main(const StartupLinks& links)
             }
         }
         // A folder that cannot take the shipped files cannot hold the database either.
-        if (!shippedFilesToCopy().isEmpty()) {
+        const QStringList shipped = shippedFilesToCopy();
+        if (!shipped.isEmpty()) {
             if (const QString trouble = storageTrouble(); !trouble.isEmpty()) {
                 forms::MsgBox(QStringLiteral("Lentaro cannot start, because ") + trouble
                                   + QLatin1Char('.'),
@@ -118,7 +119,7 @@ void Main(const StartupLinks& links)
                 return;
             }
         }
-        copyShippedFiles();
+        copyShippedFiles(shipped);
         if (QFileInfo(driversFolder()).isDir()) {
             Message(QStringLiteral("Performing one-time initialization. This may take a "
                                    "minute.\n\nPlease wait..."),
