@@ -1,7 +1,7 @@
 // Files that are not what their name says, opened as wave files through File > Open Wave File
 // and the recent files: a FIFO, a device, a socket or a folder named x.wav is refused at once
 // with what it is; a wave file cut short says so and plays what it holds; one whose header gives
-// a sample size wave files do not have is refused.
+// a sample size wave files do not have, or more channels than the program reads, is refused.
 #include "tests/program/program_fixture.h"
 
 #include "mainwindow/frmMain.h"
