@@ -66,23 +66,37 @@ QString shippedFolder()
     return QDir::cleanPath(exe.absolutePath() + QStringLiteral("/../share/lentaro"));
 }
 
+QStringList shippedFilesToCopy(const QString& from, const QString& to)
+{
+    const QDir source(from);
+    QStringList wanted;
+    QDirIterator files(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        const QString relative = source.relativeFilePath(file);
+        const QString target = QDir(to).filePath(relative);
+        if (!QFileInfo::exists(target)
+            || (followsTheBuild(relative) && !sameContents(file, target)))
+            wanted << relative;
+    }
+    return wanted;
+}
+
 bool copyShippedFiles(const QString& from, const QString& to)
+{
+    return copyShippedFiles(shippedFilesToCopy(from, to), from, to);
+}
+
+bool copyShippedFiles(const QStringList& files, const QString& from, const QString& to)
 {
     TraceScope trace("startingproc", "Function copyShippedFiles", {{"from", from}, {"to", to}});
     return trace.run(false, [&] {
-        const QDir source(from);
-        if (!source.exists())
+        if (!QDir(from).exists())
             throw RuntimeError(errorNumbers::pathNotFound,
                                QStringLiteral("Path not found: ") + from);
-        QDirIterator files(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (files.hasNext()) {
-            const QString file = files.next();
-            const QString relative = source.relativeFilePath(file);
+        for (const QString& relative : files) {
             const QString target = QDir(to).filePath(relative);
-            if (!QFileInfo::exists(target))
-                copyInto(file, target, false);
-            else if (followsTheBuild(relative) && !sameContents(file, target))
-                copyInto(file, target, true);
+            copyInto(QDir(from).filePath(relative), target, QFileInfo::exists(target));
         }
         return true;
     });

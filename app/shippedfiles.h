@@ -3,6 +3,7 @@
 #include "platform/shell/programfolder.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace lentaro {
 
@@ -12,12 +13,19 @@ namespace lentaro {
 // puts these files in <build>/share/lentaro, so the same rule serves both.
 QString shippedFolder();
 
-// Copies each shipped file (sub-folders included) that the target folder lacks, and never
-// replaces a file that is there, but for the manual, which is replaced when the shipped one
-// differs (a later build's manual over an earlier one's). A copy is made under a temporary name and renamed into place,
-// so an interrupted copy never looks finished; copies are writable by their owner. A missing
-// shipped folder or a failed copy is a run-time error. True when every shipped file exists in
-// the target afterwards.
+// The shipped files (sub-folders included, paths relative to both folders) that the target
+// folder lacks, and the manual when the shipped one differs (a later build's manual over an
+// earlier one's): what copyShippedFiles copies. None when there is no shipped folder.
+QStringList shippedFilesToCopy(const QString& from = shippedFolder(),
+                               const QString& to = programFolder());
+
+// Copies those of the shippedFilesToCopy into the target folder; no other file there is ever
+// replaced. A copy is made under a temporary name and renamed into place, so an interrupted copy
+// never looks finished; copies are writable by their owner. A missing shipped folder or a failed
+// copy is a run-time error. True when every file of the list exists in the target afterwards.
+bool copyShippedFiles(const QStringList& files, const QString& from = shippedFolder(),
+                      const QString& to = programFolder());
+// The same for every one of the shippedFilesToCopy.
 bool copyShippedFiles(const QString& from = shippedFolder(), const QString& to = programFolder());
 
 } // namespace lentaro

@@ -17,6 +17,7 @@
 #include "app/programstate.h"
 #include "app/shippedfiles.h"
 #include "app/soundsetup.h"
+#include "app/storagetrouble.h"
 #include "platform/forms/formregistry.h"
 #include "platform/forms/prompts.h"
 #include "platform/forms/screencursor.h"
@@ -109,7 +110,18 @@ void Main(const StartupLinks& links)
             }
         }
         removeLeftovers();
-        copyShippedFiles();
+        // A folder that cannot take the shipped files cannot hold the database either.
+        const QStringList shipped = shippedFilesToCopy();
+        if (!shipped.isEmpty()) {
+            if (const QString trouble = storageTrouble(); !trouble.isEmpty()) {
+                forms::MsgBox(QStringLiteral("Lentaro cannot start, because ") + trouble
+                                  + QLatin1Char('.'),
+                              forms::Buttons::OkOnly, forms::Icon::Exclamation);
+                exitProgram();
+                return;
+            }
+        }
+        copyShippedFiles(shipped);
         if (QFileInfo(driversFolder()).isDir()) {
             Message(QStringLiteral("Performing one-time initialization. This may take a "
                                    "minute.\n\nPlease wait..."),

@@ -20,7 +20,7 @@ namespace {
 // A change of the database writes a few pages into its journal and into the file itself.
 constexpr std::size_t probeBytes = 16 * 1024;
 
-enum class Room { Enough, Full, ReadOnly };
+enum class Room { Enough, Full, ReadOnly, Missing };
 
 Room roomAfter(int error)
 {
@@ -33,6 +33,9 @@ Room roomAfter(int error)
     case EACCES:
     case EPERM:
         return Room::ReadOnly;
+    case ENOENT:
+    case ENOTDIR:
+        return Room::Missing;
     default: // 0 among them: it took the file
         return Room::Enough;
     }
@@ -83,6 +86,14 @@ QString folderTrouble(const QString& folder)
                                             "to another folder, and try again")
                            : QStringLiteral(" is read-only. Make it writable, or choose another "
                                             "folder, and try again"));
+    case Room::Missing:
+        return named
+               + (programs ? QStringLiteral(" does not exist and cannot be made. Make the folder it "
+                                            "belongs in writable, or set LENTARO_HOME to another "
+                                            "folder, and try again")
+                           : QStringLiteral(" does not exist and cannot be made. Make the folder it "
+                                            "belongs in writable, or choose another folder, and "
+                                            "try again"));
     case Room::Enough:
         break;
     }

@@ -5,7 +5,9 @@
 #include "trace/tracescope.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QWidget>
 
 #include <algorithm>
@@ -19,12 +21,26 @@ constexpr char module[] = "mixerOnTop";
 // How long the mixer gets to end when asked before it is killed, and to die then.
 constexpr int mixerEndMs = 2000;
 
-QStringList mixerCommand()
+// The mixer program's command as the user names it, or the default.
+QString mixerCommand()
 {
     const QString configured = qEnvironmentVariable("LENTARO_MIXER");
-    if (!configured.isEmpty())
-        return QProcess::splitCommand(configured);
-    return {QStringLiteral("pavucontrol"), QStringLiteral("--tab=2")};
+    return configured.isEmpty() ? QStringLiteral("pavucontrol --tab=2") : configured;
+}
+
+// Why the command did not start, said for the person who chose it or may choose another.
+QString whyNotStarted(const QStringList& words, const QProcess& task)
+{
+    if (words.isEmpty())
+        return QStringLiteral("it names no program");
+    const QString& program = words.first();
+    const QFileInfo found(
+        program.contains(QLatin1Char('/')) ? program : QStandardPaths::findExecutable(program));
+    if (!found.exists())
+        return QStringLiteral("%1 was not found").arg(program);
+    if (!found.isFile() || !found.isExecutable())
+        return QStringLiteral("%1 is not a program that can be run").arg(program);
+    return task.errorString();
 }
 
 // The program's top-level windows' handles, in handle order.
@@ -86,16 +102,21 @@ std::int32_t showMixer()
         }
         // Never started, or ended since: a new one takes its place.
         delete mixer.mixerTask;
-        const QStringList command = mixerCommand();
+        const QString command = mixerCommand();
+        const QStringList words = QProcess::splitCommand(command);
         auto* task = new QProcess(qApp);
         task->setProcessChannelMode(QProcess::ForwardedChannels);
-        if (!command.isEmpty())
-            task->start(command.first(), command.mid(1));
-        if (command.isEmpty() || !task->waitForStarted()) {
+        if (!words.isEmpty())
+            task->start(words.first(), words.mid(1));
+        if (words.isEmpty() || !task->waitForStarted()) {
+            const QString why = whyNotStarted(words, *task);
             delete task;
-            forms::MsgBox(QStringLiteral(
-                "There was an error bringing up the mixer. The most likely cause is that you need "
-                "to reinstall the Windows mixer (c:\\Windows\\sndvol32.exe)"));
+            forms::MsgBox(QStringLiteral("There was an error bringing up the mixer. Its command "
+                                         "\"%1\" could not be started: %2. Install that program, "
+                                         "or set LENTARO_MIXER to the command of another mixer "
+                                         "program (for example LENTARO_MIXER=\"qpwgraph\") and "
+                                         "start Lentaro again.")
+                              .arg(command, why));
             return std::int32_t(0);
         }
         mixer.mixerTask = task;

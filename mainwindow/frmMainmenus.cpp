@@ -121,10 +121,11 @@ void frmMain::menuHelpChoice_Click()
         }
         if (!urlOpener().open(QUrl::fromLocalFile(manual))) {
             ignoringErrors([&] {
-                forms::MsgBox(QStringLiteral("The help file requires that you have the free Adobe "
-                                             "Acrobat reader installed. You can download this "
-                                             "program from ")
-                              + pdfReaderWebAddress);
+                forms::MsgBox(QStringLiteral("The help file requires a PDF viewer, and none "
+                                             "could open it. Install one (such as evince or "
+                                             "okular) and try again, or open the manual with the "
+                                             "one you have: ")
+                              + manual);
             });
             MMgo();
         }

@@ -7,7 +7,7 @@ SampleFormat SampleFormat::make(float sampleRate, int bytesPerSample, int encodi
   format.sampleRate = sampleRate;
   format.bytesPerSample = static_cast<int16_t>(bytesPerSample >= 1 && bytesPerSample <= 4 ? bytesPerSample : kUnset);
   format.encoding = encoding == kEncodingSigned ? kEncodingSigned : kUnset;
-  format.channels = usableChannelCount(channels) ? channels : kUnset;
+  format.channels = channels == 1 || channels == 2 || channels == 4 ? channels : kUnset;
   return format;
 }
 
@@ -17,7 +17,7 @@ int storedSampleBytes(int sizeCode) {
   return 0;
 }
 
-bool usableChannelCount(int64_t channels) { return channels == 1 || channels == 2 || channels == 4; }
+bool usableChannelCount(int64_t channels) { return channels >= 1 && channels <= kMaxFileChannels; }
 
 int linearSampleBytes(const SampleFormat& format) {
   const bool companded = format.encoding == kEncodingMuLaw || format.encoding == kEncodingALaw;

@@ -31,8 +31,13 @@ struct SampleFormat {
 // Bytes one stored sample occupies for a size code; 0 for a code that stores nothing.
 int storedSampleBytes(int sizeCode);
 
-// Channel counts a sound file may have: 1, 2 and 4, those the engine plays and mixes. A header
-// stating another count is malformed, and no file of another count is written.
+// The most channels a sound file may have: more than any recording's speakers or microphones
+// (a 22.2 film mix has 24), and few enough that a frame of them is a small buffer for every
+// reader.
+constexpr int64_t kMaxFileChannels = 64;
+
+// Channel counts a sound file may have: 1 to kMaxFileChannels, which the engine mixes into one. A
+// header stating another count is malformed, and no file of another count is written.
 bool usableChannelCount(int64_t channels);
 
 // The bytes per sample that hold a format's samples as linear PCM without loss: companded 8-bit

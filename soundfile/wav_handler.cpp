@@ -125,7 +125,14 @@ int32_t wavStartRead(StreamState& stream) {
     default:
       return kUnsupportedFormat;  // compressed data
   }
-  if (!usableChannelCount(channels) || rate == 0) return kFileError;
+  if (!usableChannelCount(channels)) {
+    stream.problem = channels == 0
+                         ? "its header gives no channel count"
+                         : "it says it has " + std::to_string(channels) + " channels, more than this program reads (" +
+                               std::to_string(kMaxFileChannels) + " at most)";
+    return kFileError;
+  }
+  if (rate == 0) return kFileError;
 
   // 17- to 24-bit data sits in 3-byte containers, most significant bits first, so it reads as
   // 24-bit samples; anything wider (or packed otherwise) is refused rather than misread. Wave files

@@ -25,9 +25,17 @@ audio::Format playedFormat(const kv::SoundStream& stream)
     return {stream.channels(), roundedRate(stream), bits, audio::Encoding::Pcm};
 }
 
+audio::Format heardFormat(const audio::Format& played)
+{
+    audio::Format heard = played;
+    if (heard.channels > 2)
+        heard.channels = 1;
+    return heard;
+}
+
 QString whyUnplayable(const kv::SoundStream& stream)
 {
-    const audio::Status status = audio::checkOutputFormat(playedFormat(stream));
+    const audio::Status status = audio::checkOutputFormat(heardFormat(playedFormat(stream)));
     return status.ok() ? QString() : QString::fromStdString(status.detail);
 }
 
@@ -38,13 +46,14 @@ audio::Format engineFormat(const audio::Format& format)
 
 std::vector<audio::Format> outputCandidates(const audio::Format& played)
 {
-    std::vector<audio::Format> candidates{played};
+    const audio::Format heard = heardFormat(played);
+    std::vector<audio::Format> candidates{heard};
     const auto add = [&](const audio::Format& format) {
         if (format != candidates.back() && format != candidates.front())
             candidates.push_back(format);
     };
-    add({played.channels, played.sampleRate, 16, audio::Encoding::Pcm});
-    add({2, played.sampleRate, 16, audio::Encoding::Pcm});
+    add({heard.channels, heard.sampleRate, 16, audio::Encoding::Pcm});
+    add({2, heard.sampleRate, 16, audio::Encoding::Pcm});
     return candidates;
 }
 

@@ -17,15 +17,20 @@ namespace lentaro::mci {
 // its samples as PCM of their stored width (mu-law and A-law as 16-bit).
 audio::Format playedFormat(const kv::SoundStream& stream);
 
-// Why a sound stream cannot be played, or "" when it can: one or two channels at a rate a
-// sound device takes.
+// What an output is given of a sound of that shape: the same, except that a sound of more than
+// two channels is mixed into one, every channel alike, as a transform mixes it (a file's speaker
+// layout is not known for certain).
+audio::Format heardFormat(const audio::Format& played);
+
+// Why a sound stream cannot be played, or "" when it can: a rate and samples a sound device
+// takes.
 QString whyUnplayable(const kv::SoundStream& stream);
 
 // The same channels and rate with 32-bit PCM samples, as the sound-file core reads them.
 audio::Format engineFormat(const audio::Format& format);
 
-// The output formats to try for a sound, best first: its own, 16-bit, then 16-bit stereo; all of
-// its rate, so that frames heard are frames of the sound.
+// The output formats to try for a sound, best first: as heard, 16-bit, then 16-bit stereo; all
+// of its rate, so that frames heard are frames of the sound.
 std::vector<audio::Format> outputCandidates(const audio::Format& played);
 
 // The device format a recording format block asks for, or why none: PCM of 8, 16 or 24 bits,

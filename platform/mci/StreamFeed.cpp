@@ -19,9 +19,9 @@ StreamFeed::StreamFeed(kv::SoundStream& stream, std::int64_t from, std::int64_t 
       output_(output),
       name_(std::move(name)),
       channels_(stream.channels()),
-      wide_(engineFormat(playedFormat(stream)))
+      wide_(engineFormat(heardFormat(playedFormat(stream))))
 {
-    if (playedFormat(stream) != output)
+    if (heardFormat(playedFormat(stream)) != output)
         converter_.emplace(wide_, output);
 }
 
@@ -40,6 +40,17 @@ FrameFeed::Filled StreamFeed::failed(const std::string& why) const
     filled.failed = true;
     filled.why = "cannot read " + name_ + ": " + why;
     return filled;
+}
+
+void StreamFeed::mixIntoOne(std::size_t frames)
+{
+    const auto channels = static_cast<std::size_t>(channels_);
+    for (std::size_t frame = 0; frame < frames; ++frame) {
+        std::int64_t sum = 0;
+        for (std::size_t c = 0; c < channels; ++c)
+            sum += samples_[frame * channels + c];
+        samples_[frame] = static_cast<std::int32_t>(sum / channels_);
+    }
 }
 
 FrameFeed::Filled StreamFeed::fill(std::uint8_t* frames, std::size_t maxFrames)
@@ -64,7 +75,11 @@ FrameFeed::Filled StreamFeed::fill(std::uint8_t* frames, std::size_t maxFrames)
         return failed("it is shorter than it was");
     next_ += static_cast<std::int64_t>(count);
 
-    const std::size_t samples = count * static_cast<std::size_t>(channels_);
+    std::size_t samples = count * static_cast<std::size_t>(channels_);
+    if (channels_ > wide_.channels) {
+        mixIntoOne(count);
+        samples = count;
+    }
     if (!converter_) {
         kv::packSamples(audio::enginePacking(output_), samples_.data(), frames, samples);
     } else {

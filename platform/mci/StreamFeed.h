@@ -17,8 +17,8 @@ class SoundStream;
 namespace lentaro::mci {
 
 // The frames of a sound stream from one frame up to (not including) another, in an output's
-// format of the same rate: the stream's own samples, or converted to the output's width and
-// channels.
+// format of the same rate: the stream's own samples as heard (heardFormat: more than two channels
+// mixed into one), or converted to the output's width and channels.
 class StreamFeed final : public FrameFeed
 {
 public:
@@ -34,6 +34,8 @@ public:
 
 private:
     Filled failed(const std::string& why) const;
+    // Mixes each of the first `frames` frames read into one sample, in place at the front.
+    void mixIntoOne(std::size_t frames);
 
     std::unique_ptr<kv::SoundStream> owned_;
     kv::SoundStream& stream_;
@@ -42,7 +44,7 @@ private:
     const audio::Format output_;
     const std::string name_;
     const int channels_;
-    const audio::Format wide_; // the stream's samples as 32-bit PCM, which the converter takes
+    const audio::Format wide_; // the samples as heard, 32-bit PCM, which the converter takes
     bool placed_ = false;
     std::optional<audio::FrameConverter> converter_; // when the output is not the stream's format
     std::vector<std::int32_t> samples_;

@@ -240,18 +240,39 @@ TEST_F(RecorderTest, TheMixerIsStartedOnceWhileItRunsAndEndedAtUnloading)
     EXPECT_TRUE(questions().isEmpty());
 }
 
+// The command is named with why it did not start and how to choose another.
 TEST_F(RecorderTest, AMixerThatCannotStartIsReportedAndGivesNoWindow)
 {
     if (underThreadSanitizer)
         GTEST_SKIP() << cannotStartPrograms;
-    const MixerCommand command(path("no such mixer"));
+    writeFile("mixer.txt", "not a program\n");
+    QFile::setPermissions(path("mixer.txt"), QFile::ReadOwner | QFile::WriteOwner);
+    const QString missing = path("missing-mixer");
+    const struct {
+        const char* name;
+        QString command;
+        QString why;
+    } cases[] = {
+        {"missing", missing + " --capture", missing + " was not found"},
+        {"not a program", path("mixer.txt"),
+         path("mixer.txt") + " is not a program that can be run"},
+        {"blank", "  ", "it names no program"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts_ = {};
+        const MixerCommand command(c.command);
 
-    EXPECT_EQ(showMixer(), 0);
+        EXPECT_EQ(showMixer(), 0);
 
-    EXPECT_EQ(questions(), QStringList({"There was an error bringing up the mixer. The most "
-                                        "likely cause is that you need to reinstall the Windows "
-                                        "mixer (c:\\Windows\\sndvol32.exe)"}));
-    EXPECT_FALSE(mixerRunning());
+        EXPECT_EQ(questions(),
+                  QStringList{"There was an error bringing up the mixer. Its command \"" + c.command
+                              + "\" could not be started: " + c.why
+                              + ". Install that program, or set LENTARO_MIXER to the command of "
+                                "another mixer program (for example LENTARO_MIXER=\"qpwgraph\") "
+                                "and start Lentaro again."});
+        EXPECT_FALSE(mixerRunning());
+    }
 }
 
 TEST_F(RecorderTest, WindowSearchesFindTheLastOfTheProgramsWindowsInHandleOrder)

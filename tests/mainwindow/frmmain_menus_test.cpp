@@ -167,19 +167,20 @@ TEST_F(Menus, HelpOpensTheManualOrSaysWhyNot)
         const char* what;
         bool manualThere;
         bool viewerTakesIt;
-        const char* message; // nullptr: none
+        QString message; // empty: none
         int reportsAfter;
-    };
-    const Case cases[] = {
-        {"no manual", false, true, "The help file was not found.", 500},
-        {"no PDF reader", true, false,
-         "The help file requires that you have the free Adobe Acrobat reader installed. You can "
-         "download this program from https://get.adobe.com/reader/",
-         500},
-        {"opened", true, true, nullptr, 0},
     };
     frmMain& main = started();
     const QString manual = path("Lentaro Manual.pdf");
+    const Case cases[] = {
+        {"no manual", false, true, "The help file was not found.", 500},
+        {"no PDF viewer", true, false,
+         "The help file requires a PDF viewer, and none could open it. Install one (such as evince "
+         "or okular) and try again, or open the manual with the one you have: "
+             + manual,
+         500},
+        {"opened", true, true, QString(), 0},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(manual);
@@ -194,7 +195,7 @@ TEST_F(Menus, HelpOpensTheManualOrSaysWhyNot)
         control<QAction>(main, "menuHelpChoice")->trigger();
 
         const QStringList shown = shownMessages().mid(before.size());
-        EXPECT_EQ(shown, c.message ? QStringList{QString::fromLatin1(c.message)} : QStringList());
+        EXPECT_EQ(shown, c.message.isEmpty() ? QStringList() : QStringList{c.message});
         EXPECT_EQ(viewer.opened,
                   c.manualThere ? QList<QUrl>{QUrl::fromLocalFile(manual)} : QList<QUrl>());
         EXPECT_EQ(control<mci::MMControl>(main, "CDControl")->updateInterval(), c.reportsAfter);

@@ -1,7 +1,7 @@
 // Files that are not what their name says, opened as wave files through File > Open Wave File
 // and the recent files: a FIFO, a device, a socket or a folder named x.wav is refused at once
 // with what it is; a wave file cut short says so and plays what it holds; one whose header gives
-// a sample size wave files do not have is refused.
+// a sample size wave files do not have, or more channels than the program reads, is refused.
 #include "tests/program/program_fixture.h"
 
 #include "mainwindow/frmMain.h"
@@ -251,12 +251,14 @@ TEST_F(HostileWaveFiles, AFileCutShortSaysHowMuchIsThereAndPlaysIt)
     EXPECT_EQ(trappedError(), 0) << lastError().description.toStdString();
 }
 
-// A header whose sample size no wave file has (16-bit sound said to be 7-bit), and a file cut off
-// before its first sound: each is refused with why, and gets no row.
+// A header whose sample size no wave file has (16-bit sound said to be 7-bit), one that states
+// more channels than the program reads, and a file cut off before its first sound: each is
+// refused with why, and gets no row.
 TEST_F(HostileWaveFiles, AFileWithoutSoundToPlayIsRefusedWithWhy)
 {
     const QString sevenBit = path(QStringLiteral("music/seven.wav"));
     const QString empty = path(QStringLiteral("music/empty.wav"));
+    const QString manyChannels = path(QStringLiteral("music/many channels.wav"));
     QDir().mkpath(QFileInfo(sevenBit).absolutePath());
     writeTone(sevenBit, rate);
     {
@@ -264,6 +266,16 @@ TEST_F(HostileWaveFiles, AFileWithoutSoundToPlayIsRefusedWithWhy)
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         file.seek(32);
         file.write(QByteArray("\x01\x00\x07\x00", 4)); // block align 1, 7 bits a sample
+    }
+    {
+        // 65 channels: the sound of 65 frames, block align and byte rate to match.
+        writeTone(manyChannels, 65 * 65);
+        QFile file(manyChannels);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek(22);
+        file.write(QByteArray("\x41\x00", 2));
+        file.seek(28);
+        file.write(QByteArray("\x88\x7a\x57\x00\x82\x00", 6)); // 65 × 2 × 44100, 130
     }
     {
         // A header with a chunk of notes before the data, as broadcast wave files have, and the
@@ -283,6 +295,10 @@ TEST_F(HostileWaveFiles, AFileWithoutSoundToPlayIsRefusedWithWhy)
         {sevenBit, QStringLiteral("cannot read ") + sevenBit
                        + QStringLiteral(": it says its samples have 7 bits, a size wave files do "
                                         "not have (theirs have 8 to 24 bits)")},
+        {manyChannels,
+         QStringLiteral("cannot read ") + manyChannels
+             + QStringLiteral(": it says it has 65 channels, more than this program reads (64 at "
+                              "most)")},
         {empty, QStringLiteral("cannot play ") + empty
                     + QStringLiteral(": it is cut short before its first sound")},
     };

@@ -4,6 +4,7 @@
 #include "tests/program/program_fixture.h"
 
 #include "app/programstate.h"
+#include "app/windowhelpers.h"
 #include "mainwindow/frmMain.h"
 #include "platform/cd/DriveList.h"
 #include "platform/cd/ImageDrive.h"
@@ -54,6 +55,64 @@ protected:
     }
     QString database() const { return path(QStringLiteral("lentaro.mdb")); }
 };
+
+// A first start in a folder that cannot take the database says which trouble stops it, before
+// anything is copied, and ends without a window and without leaving anything behind; once the
+// folder takes files again, the next start makes the database there.
+TEST_F(ProgramFolderTrouble, AFirstStartInAFolderThatTakesNoFilesSaysWhyAndEnds)
+{
+    const QString unmade = path(QStringLiteral("lentaro"));
+    const QString cannotStart = QStringLiteral("Lentaro cannot start, because the program folder ");
+    const struct {
+        const char* name;
+        bool full;
+        QString folder;
+        QString said;
+    } troubles[] = {
+        {"full", true, home(),
+         cannotStart + home()
+             + QStringLiteral(" is full. Free some space on its disk and try again.")},
+        {"read-only", false, home(),
+         cannotStart + home()
+             + QStringLiteral(" is read-only. Make it writable, or set LENTARO_HOME to another "
+                              "folder, and try again.")},
+        {"not to be made", false, unmade,
+         cannotStart + unmade
+             + QStringLiteral(" does not exist and cannot be made. Make the folder it belongs in "
+                              "writable, or set LENTARO_HOME to another folder, and try again.")},
+    };
+    const auto held = [&] {
+        return QDir(home()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    const QStringList before = held();
+    for (const auto& trouble : troubles) {
+        SCOPED_TRACE(trouble.name);
+        prompts_ = forms::ScriptedPrompts();
+        processEnd_.ends = 0;
+        qputenv("LENTARO_HOME", QFile::encodeName(trouble.folder));
+        {
+            std::optional<FullDisk> full;
+            std::optional<ReadOnlyFolder> readOnly;
+            if (trouble.full)
+                full.emplace(noRoom);
+            else
+                readOnly.emplace(home());
+            EXPECT_EQ(start(), 0);
+        }
+        qputenv("LENTARO_HOME", QFile::encodeName(home()));
+        EXPECT_EQ(shownMessages(), QStringList{trouble.said});
+        EXPECT_EQ(processEnd_.ends, 1);
+        EXPECT_FALSE(runner_.initResult);
+        EXPECT_FALSE(isLoaded("frmAbout"));
+        EXPECT_EQ(held(), before);
+        endRun();
+    }
+    EXPECT_EQ(trappedError(), 0) << lastError().description.toStdString();
+
+    prompts_ = forms::ScriptedPrompts();
+    runOnce();
+    EXPECT_TRUE(QFileInfo(database()).isFile());
+}
 
 // Each trouble named in one message at the open of a wave file, which is then not opened, has
 // no row, and leaves the CD view as it was.

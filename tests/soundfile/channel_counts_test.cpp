@@ -1,5 +1,5 @@
-// Which channel counts a sound file may have: 1, 2 and 4 are read and written by every handler;
-// a header stating any other count is malformed, and no file of another count is written.
+// Which channel counts a sound file may have: 1 to 64 are read and written by every handler; a
+// header stating no channel or more is malformed, and no file of another count is written.
 
 #include <gtest/gtest.h>
 
@@ -17,9 +17,9 @@ namespace {
 using kvtest::Bytes;
 
 const int kFileTypes[] = {kv::kFileTypeWav, kv::kFileTypeAiff, kv::kFileTypeAu, kv::kFileTypeSf};
-const uint32_t kCounts[] = {0, 1, 2, 3, 4, 5, 6, 8, 65535};
+const uint32_t kCounts[] = {0, 1, 2, 3, 4, 5, 6, 8, 64, 65, 65535};
 
-bool usable(uint32_t channels) { return channels == 1 || channels == 2 || channels == 4; }
+bool usable(uint32_t channels) { return channels >= 1 && channels <= 64; }
 
 // The code each reader gives a malformed header.
 int32_t malformedCode(int fileType) { return fileType == kv::kFileTypeWav ? kv::kFileError : kv::kMalformedInput; }

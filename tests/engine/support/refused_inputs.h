@@ -27,7 +27,7 @@ inline void PrintTo(const RefusedInput& input, std::ostream* os) { *os << input.
 inline std::vector<RefusedInput> refusedInputs() {
   std::vector<RefusedInput> inputs;
   for (int fileType : {kv::kFileTypeWav, kv::kFileTypeAiff, kv::kFileTypeAu}) {
-    for (uint32_t channels : {0u, 3u, 65535u}) {
+    for (uint32_t channels : {0u, 65u, 65535u}) {
       inputs.push_back({std::string(fileTypeName(fileType)) + std::to_string(channels) + "Channels",
                         fileStatingChannels(fileType, channels)});
     }

@@ -44,7 +44,8 @@ TEST(WaveOpen, AFileThatCannotBeReadLeavesTheDeviceClosedAndSaysWhy)
         {"half.wav", fullHeader.substr(0, 30), "header"},
         {"text.wav", std::string(200, 'x'), "not a kind of sound file"},
         {"mp3.wav", waveFile(0x55, 1, 16, std::string(800, '\x10')), "not a kind of sound file"},
-        {"four.wav", waveFile(1, 4, 16, std::string(800, '\x10')), "channels"},
+        {"many.wav", waveFile(1, 65, 16, std::string(65 * 20, '\x10')),
+         "it says it has 65 channels, more than this program reads (64 at most)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -6,6 +6,7 @@
 #include "soundfile/file_types.h"
 #include "soundfile/result_codes.h"
 #include "soundfile/sound_stream.h"
+#include "tests/soundfile/support/riff_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,68 @@ TEST(WaveOutput, EachKindOfFilePlaysInItsOwnWidthAndChannels)
         EXPECT_EQ(rig.sink->format()->channels, c.channels);
         EXPECT_EQ(rig.sink->format()->bitsPerSample, c.heardBits);
         EXPECT_EQ(heardWide(rig), stored);
+    }
+}
+
+// A file of more than two channels is heard as its channels mixed into one, every channel alike,
+// as a transform mixes them: on a card that takes the mix as it is and on one that takes stereo
+// only. An extensible header (the kind such files usually have) plays the same as a plain one.
+TEST(WaveOutput, MoreThanTwoChannelsAreHeardMixedIntoOne)
+{
+    constexpr int frames = 1000;
+    struct Case {
+        const char* name;
+        int channels;
+        bool extensible;
+        bool stereoCard;
+    };
+    const Case cases[] = {
+        {"4 channels", 4, false, false},
+        {"6 channels", 6, false, false},
+        {"6 channels, extensible header", 6, true, false},
+        {"6 channels on a stereo card", 6, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Channel n of a frame holds n times the frame's value, so the mix is exact and a channel
+        // left out or counted twice shows.
+        std::vector<std::int16_t> samples;
+        std::vector<std::int16_t> mix;
+        for (int frame = 0; frame < frames; ++frame) {
+            const int value = 2 * (frame % 500 - 250);
+            for (int n = 1; n <= c.channels; ++n)
+                samples.push_back(static_cast<std::int16_t>(n * value));
+            mix.push_back(static_cast<std::int16_t>(value * (c.channels + 1) / 2));
+        }
+        const auto channels = static_cast<std::uint16_t>(c.channels);
+        const kvtest::Bytes format =
+            c.extensible ? kvtest::extensibleFmtBody(kvtest::tagGuid(1), channels, 8000, 16, 16)
+                         : kvtest::fmtBody(1, channels, 8000, 16);
+        WaveRig rig;
+        PickyCard card(rig);
+        if (c.stereoCard)
+            card.takes = [](const audio::Format& f) { return f.channels == 2; };
+        ScopedOverride<SoundCard> inPlace(soundCard, card);
+        const std::string path = rig.path("many.wav").toStdString();
+        const kvtest::Bytes file = kvtest::riff(
+            {kvtest::chunk("fmt ", format), kvtest::chunk("data", kvtest::pcm16(samples))});
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+
+        rig.control.setFileName(QString::fromStdString(path));
+        rig.send("Open");
+        ASSERT_EQ(rig.control.error(), 0) << rig.control.errorMessage().toStdString();
+        EXPECT_EQ(rig.control.length(), frames * 1000 / 8000);
+        rig.send("Play");
+        ASSERT_TRUE(rig.runUntilDone());
+
+        ASSERT_TRUE(rig.sink->format());
+        const int heardChannels = c.stereoCard ? 2 : 1;
+        EXPECT_EQ(rig.sink->format()->channels, heardChannels);
+        std::vector<std::int16_t> expected;
+        for (std::int16_t sample : mix)
+            expected.insert(expected.end(), static_cast<std::size_t>(heardChannels), sample);
+        EXPECT_EQ(rig.heard(), expected);
     }
 }
 

@@ -13,9 +13,11 @@ namespace lentaro::mci::test {
 void writeWave16(const std::string& path, int rate, int channels,
                  const std::vector<std::int16_t>& samples)
 {
-    auto file = kv::SoundStream::openWrite(
-        kv::SampleFormat::make(static_cast<float>(rate), 2, kv::kEncodingSigned, channels), path,
-        kv::kFileTypeWav);
+    kv::SampleFormat format =
+        kv::SampleFormat::make(static_cast<float>(rate), 2, kv::kEncodingSigned, 1);
+    // Any count a wave file may have, not only those the format setter keeps.
+    format.channels = channels;
+    auto file = kv::SoundStream::openWrite(format, path, kv::kFileTypeWav);
     ASSERT_TRUE(file && file->lastError() == kv::kOk) << path;
     std::vector<std::int32_t> wide;
     wide.reserve(samples.size());

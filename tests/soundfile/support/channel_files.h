@@ -16,8 +16,8 @@
 
 namespace kvtest {
 
-// 16-bit samples that every count of 1, 2 and 4 channels divides into whole frames.
-constexpr int kChannelFileSamples = 2048;
+// 16-bit samples that every count of 1 to 6, 8 and 64 channels divides into whole frames.
+constexpr int kChannelFileSamples = 5760;
 
 // A file of that type (WAV, AIFF, au or sf) at 8000 Hz whose header states that many channels
 // (the low 16 bits only where its field is that wide), followed by kChannelFileSamples 16-bit
