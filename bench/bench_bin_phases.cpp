@@ -30,12 +30,13 @@ void binPhases(benchmark::State& state, kv::VectorPath path) {
   std::vector<float> delay(perBin);
   std::vector<int> hump(perBin), joined(perBin), lead(perBin);
   // A time factor of 1.5: the phase advance is scaled by a fraction.
-  const kv::HopGeometry hop{n, n / 6, 12345, 1.5, 0.0};
+  const kv::HopGeometry hop{n, 2 * n - 1, n / 6, 12345, 1.5, 0.0};
+  int burstHops = 0;
   for (auto _ : state) {
     kv::trackBinPhases(
         spectrum.data(), bins, hop,
         {previousReal.data(), previousImaginary.data(), turn.data(), previousPower.data(), advanced.data(),
-         power.data(), deviation.data(), delay.data(), hump.data(), joined.data(), lead.data()},
+         power.data(), deviation.data(), delay.data(), hump.data(), joined.data(), lead.data(), &burstHops},
         synthesis.data(), n);
     benchmark::DoNotOptimize(synthesis.data());
     benchmark::ClobberMemory();

@@ -42,10 +42,13 @@ constexpr float kSamePartialBins = 0.25f;
 constexpr float kGlideDelayShare = 0.125f;
 constexpr float kGlideStepRatio = 2.0f;
 // A burst begins at a hop where at least kBurstBins bins, and more than kBurstShare of the bins
-// within 40 dB of the loudest, are louder than at the last hop by 6 dB or more.
+// within 40 dB of the loudest, are louder than at the last hop by 6 dB or more; its hops are those
+// whose analysis window holds its start. Where it lands is stretched up to kBurstReach of the frame
+// from the frame's centre.
 constexpr int kBurstBins = 16;
 constexpr float kBurstShare = 0.3f;
 constexpr float kBurstRise = 3.98107171f;  // 6 dB, in power
+constexpr double kBurstReach = 0.75;
 // Bins more than 40 dB below the loudest take no part in telling glides and bursts.
 constexpr float kCountedPower = 1e-4f;
 
@@ -400,9 +403,11 @@ KV_INLINE void findAllJoins(const float* spectrum, const BinPhases& phases, int 
   for (int k = 3; k < end; k += kLanes) findJoins(spectrum, phases, k, end, fftSize, floor);
 }
 
-// At a burst's hop: each bin that rose turns with its magnitude peak (the mean stays put), and its
-// time in the frame is stretched by phaseScale: it turns further by (phaseScale - 1) times the
-// group delays summed from the peak up to it, which the delays become.
+// A hop of a burst (see kBurstBins): each bin turns with its magnitude peak (the mean stays put),
+// and where the burst lands in the frame is stretched as the sound is, so that it lands in the same
+// place in every frame: each bin turns further by (phaseScale - 1) times the group delays summed
+// from its peak up to it. A sound further from the frame's centre than kBurstReach once stretched
+// is not moved: the frame repeats every fftSize samples, and what moved there would be heard twice.
 KV_INLINE void reassembleBurst(const float* spectrum, const BinPhases& phases, int end, float slope,
                                const HopGeometry& hop) {
   const int fftSize = hop.fftSize;
@@ -415,16 +420,17 @@ KV_INLINE void reassembleBurst(const float* spectrum, const BinPhases& phases, i
   }
   findLastPeaks(phases.power, end, phases.hump);
   findHumps(phases.power, end, phases.hump);
-  const auto risen = [&](int k) { return phases.power[k] > kBurstRise * phases.previousPower[k]; };
-  float* elapsed = phases.delay;
-  elapsed[0] = 0.0f;
-  for (int k = 1; k < end; ++k) elapsed[k] += elapsed[k - 1];
-  const auto stretch = static_cast<float>(-kTwoPi * (hop.phaseScale - 1.0) / hop.fftSize);
+  // The delays summed from bin 1, in deviation (whose frequencies are no longer needed).
+  float* summed = phases.deviation;
+  summed[0] = 0.0f;
+  for (int k = 1; k < end; ++k) summed[k] = summed[k - 1] + phases.delay[k];
+  const auto stretch = static_cast<float>(-kTwoPi * (hop.phaseScale - 1.0) / fftSize);
+  const auto reach = static_cast<float>(kBurstReach * fftSize / hop.phaseScale);
   for (int k = 1; k < end; ++k) {
-    if (!risen(k)) continue;
     const int peak = phases.hump[k];
-    const float peakTurn = peak == 0 ? 0.0f : risen(peak) ? phases.advanced[peak] : phases.turn[peak];
-    phases.turn[k] = principal(peakTurn + (k - peak) * slope + (elapsed[k] - elapsed[peak]) * stretch);
+    const float peakTurn = peak == 0 ? 0.0f : phases.advanced[peak];
+    const float moved = std::fabs(phases.delay[k]) < reach ? (summed[k] - summed[peak]) * stretch : 0.0f;
+    phases.turn[k] = principal(peakTurn + static_cast<float>(k - peak) * slope + moved);
   }
 }
 
@@ -484,7 +490,12 @@ KV_INLINE void trackAll(const float* spectrum, int bins, HopGeometry hop, BinPha
   const auto slope = static_cast<float>(std::remainder(-kTwoPi * hop.shift / fftSize, kTwoPi));
   BurstCount burst;
   followPartials(phases, loopEnd, slope, floor, burst);
-  if (burst.begins()) reassembleBurst(spectrum, phases, loopEnd, slope, hop);
+  // A burst lies in the analysis window for as many hops as the window is long.
+  if (burst.begins()) *phases.burstHops = (hop.windowLength + hop.analysisHop - 1) / hop.analysisHop;
+  if (*phases.burstHops > 0) {
+    --*phases.burstHops;
+    reassembleBurst(spectrum, phases, loopEnd, slope, hop);
+  }
 
   for (int k = 1; k < wholeEnd; k += kLanes) {
     turnBins(inAt(k), {synthesis + k, synthesisEnd - k}, phases.turn + k);

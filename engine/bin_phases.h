@@ -10,8 +10,9 @@ constexpr int binPhasesLength(int bins) { return bins + 17; }
 
 // previousReal, previousImaginary, turn and previousPower carry over from hop to hop: the bin's
 // last analysis value that was not silent (at first 1, so that a bin's first phase counts from
-// zero), its turn from there to its synthesis phase (at first 0) and its power (at first 0). The
-// others are room for every call's work.
+// zero), its turn from there to its synthesis phase (at first 0) and its power (at first 0); so
+// does burstHops, one value: how many more hops a burst lies in the analysis window (at first 0).
+// The others are room for every call's work.
 struct BinPhases {
   float* previousReal;
   float* previousImaginary;
@@ -24,14 +25,16 @@ struct BinPhases {
   int* hump;
   int* joined;
   int* lead;
+  int* burstHops;
 };
 
-// Where a hop's frames lie: the analysis frame's size, hop and centre (input time, any whole
-// number: only its remainder by fftSize counts), how far the synthesis phase advances for each
+// Where a hop's frames lie: the analysis frame's size, window length, hop and centre (input time,
+// any whole number: only its remainder by fftSize counts), how far the synthesis phase advances for each
 // radian the analysis phase advances (phaseScale), and how many samples further on the synthesis
 // frame is read than the analysis frame was taken (shift).
 struct HopGeometry {
   int fftSize;
+  int windowLength;
   int analysisHop;
   long long analysisCentre;
   double phaseScale;
@@ -53,10 +56,10 @@ struct HopGeometry {
 // holds shift samples further on, where it is read. So a weaker note beside a louder one keeps its
 // own phase, where locking it to the louder one's would cancel it.
 //
-// A hop where a burst begins (many bins at once louder than at the last hop by far) is
-// reassembled instead: each bin that rose turns with its magnitude peak, and its time in the frame
-// is stretched as the sound is, so that the burst lands where it belongs in every frame and does
-// not sound early. A silent bin keeps its phases. The mean keeps its value with its sign, and a
+// The hops whose analysis window holds the start of a burst (many bins at once louder than at the
+// last hop by far) are reassembled instead: each bin turns with its magnitude peak, and where the
+// burst lies in the frame is stretched as the sound is, so that it lands in one place in every
+// frame and does not sound early. A silent bin keeps its phases. The mean keeps its value with its sign, and a
 // top bin that has no imaginary part in the synthesis takes the analysis's value where it has none
 // there either, else the magnitude.
 void trackBinPhases(const float* spectrum, int bins, const HopGeometry& hop, const BinPhases& phases, float* synthesis,

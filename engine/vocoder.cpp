@@ -173,6 +173,7 @@ class PhaseVocoder {
   // room for each hop's work.
   Floats previousReal_, previousImaginary_, turn_, previousPower_, advanced_, power_, deviation_, delay_;
   std::vector<int, HeapAllocator<int>> hump_, joined_, lead_;
+  int burstHops_ = 0;
   // Room to fit the predictor and to run the input on before its start, and the predictor.
   Reals runOn_, fitWork_, predictor_;
   Samples frames_, emitted_;
@@ -387,11 +388,12 @@ void PhaseVocoder::synthesise() {
   // The frame is read at p·t for output time t: its centre there, the analysis window's here.
   const double shift =
       static_cast<double>(centreOut_) * frameStep_ * n / ns - static_cast<double>(centreIn_ - z_.analysisHop);
-  const HopGeometry hop{n, z_.analysisHop, centreIn_ - z_.analysisHop, phaseScale_, std::fmod(shift, n)};
+  const HopGeometry hop{n,           z_.windowLength,    z_.analysisHop, centreIn_ - z_.analysisHop,
+                        phaseScale_, std::fmod(shift, n)};
   trackBinPhases(
       analysis_.data(), bins, hop,
       {previousReal_.data(), previousImaginary_.data(), turn_.data(), previousPower_.data(), advanced_.data(),
-       power_.data(), deviation_.data(), delay_.data(), hump_.data(), joined_.data(), lead_.data()},
+       power_.data(), deviation_.data(), delay_.data(), hump_.data(), joined_.data(), lead_.data(), &burstHops_},
       frame, ns);
   inverse_->inverse(frame);
   frame[ns] = frame[0];  // the frame is periodic: its last sample leads back to the first

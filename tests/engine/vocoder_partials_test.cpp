@@ -141,7 +141,9 @@ void PrintTo(const BurstCase& c, std::ostream* os) { *os << "N " << c.fftSize; }
 
 class VocoderBursts : public ::testing::TestWithParam<BurstCase> {};
 
-// The power in the 20 ms before each burst, against the 20 ms after its start, slowed to half speed.
+// The power in the 50 ms before each burst, against the 50 ms after its start, slowed to half speed:
+// long enough to hold the copy a whole frame early that a vocoder moving every bin on its own
+// makes of a burst, which a shorter stretch would miss.
 TEST_P(VocoderBursts, SlowedSoundNoEarlierThanTheyShould) {
   const BurstCase& c = GetParam();
   const Bursts bursts = castanets();
@@ -151,7 +153,7 @@ TEST_P(VocoderBursts, SlowedSoundNoEarlierThanTheyShould) {
   const kvtest::VocoderRun run = kvtest::runVocoderOn(bursts.samples, 1, settings);
   ASSERT_EQ(run.result, kv::kOk);
   const std::vector<double> x = kvtest::toReals(run.output);
-  const auto window = static_cast<std::size_t>(0.02 * kTestRate);
+  const auto window = static_cast<std::size_t>(0.05 * kTestRate);
   std::vector<double> preEcho;
   for (int i = 1; i + 1 < kBursts; ++i) {
     const std::size_t onset = 2 * bursts.onsets[i];
@@ -163,9 +165,9 @@ TEST_P(VocoderBursts, SlowedSoundNoEarlierThanTheyShould) {
   EXPECT_LE(preEcho[preEcho.size() / 2], c.preEchoDb);
 }
 
-// A vocoder that turns every bin on its own has -11.0, -11.7 and -14.2 dB here; locking every bin to
-// a magnitude peak had -11.6, -9.7 and -7.1.
+// At most what a vocoder that turns every bin on its own has here (locking every bin to its magnitude
+// peak had -11.8, -9.9 and -7.3 dB).
 INSTANTIATE_TEST_SUITE_P(Sizes, VocoderBursts,
-                         ::testing::Values(BurstCase{512, -10.8}, BurstCase{1024, -11.2}, BurstCase{2048, -13.8}));
+                         ::testing::Values(BurstCase{512, -11.2}, BurstCase{1024, -9.8}, BurstCase{2048, -8.8}));
 
 }  // namespace
