@@ -109,7 +109,6 @@ void Main(const StartupLinks& links)
                 return;
             }
         }
-        removeLeftovers();
         // A folder that cannot take the shipped files cannot hold the database either.
         const QStringList shipped = shippedFilesToCopy();
         if (!shipped.isEmpty()) {
@@ -121,6 +120,7 @@ void Main(const StartupLinks& links)
                 return;
             }
         }
+        removeLeftovers();
         copyShippedFiles(shipped);
         if (QFileInfo(driversFolder()).isDir()) {
             Message(QStringLiteral("Performing one-time initialization. This may take a "

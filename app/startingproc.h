@@ -21,9 +21,9 @@ struct StartupLinks {
 // The program's start. A program folder that is the root folder gets a box and the exit path,
 // before anything is written into it, as does one that another Lentaro owns and that does not
 // answer; one whose owner answers brings that one forward and takes the exit path without a
-// word. Otherwise what a run that died left goes (removeLeftovers), and the shipped files the
-// folder lacks are copied into it, or, when the folder cannot take them (read-only, full, or not to
-// be made), a box says so and the exit path is taken; a leftover "drivers" folder brings up the
+// word. Otherwise, when the folder cannot take the shipped files it lacks (read-only, full, or not
+// to be made), a box says so and the exit path is taken; else what a run that died left goes
+// (removeLeftovers) and those files are copied into it; a leftover "drivers" folder brings up the
 // status window for the main window's start-up to close; then, with gvStartingUp set,
 // cleanupASPI, handleOldMDB and initializePhase2 run in that order. Each step's run-time error goes
 // to the central handler and start-up goes on with the next.

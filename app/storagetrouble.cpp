@@ -87,13 +87,13 @@ QString folderTrouble(const QString& folder)
                            : QStringLiteral(" is read-only. Make it writable, or choose another "
                                             "folder, and try again"));
     case Room::Missing:
+        // Only the program folder is made when missing; a missing target folder is the caller's
+        // to name.
+        if (!programs)
+            break;
         return named
-               + (programs ? QStringLiteral(" does not exist and cannot be made. Make the folder it "
-                                            "belongs in writable, or set LENTARO_HOME to another "
-                                            "folder, and try again")
-                           : QStringLiteral(" does not exist and cannot be made. Make the folder it "
-                                            "belongs in writable, or choose another folder, and "
-                                            "try again"));
+               + QStringLiteral(" does not exist and cannot be made. Make the folder it belongs in "
+                                "writable, or set LENTARO_HOME to another folder, and try again");
     case Room::Enough:
         break;
     }
