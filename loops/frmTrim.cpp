@@ -5,6 +5,7 @@
 #include "app/timetexts.h"
 #include "app/windowhelpers.h"
 #include "loops/loopRows.h"
+#include "loops/loopTooShort.h"
 #include "loops/sliderLock.h"
 #include "mainwindow/mainstate.h"
 #include "platform/forms/prompts.h"
@@ -381,6 +382,10 @@ void frmTrim::cmdSave_Click()
         const int end = slStart[1]->value();
         if (end < start) {
             forms::MsgBox(endpointsWrong);
+            return;
+        }
+        if (const QString tooShort = loopTooShort(start, end); !tooShort.isEmpty()) {
+            forms::MsgBox(QStringLiteral("The trim points were not saved. ") + tooShort);
             return;
         }
         QSqlRecord limits;

@@ -183,7 +183,7 @@ TEST_F(TrimWindow, ZoomOutWidensTheSlidersOnly)
 }
 
 // Save stores the sliders in the row the window opened, whichever row is chosen by then, after
-// a Yes; an end before the start is refused.
+// a Yes; an end before the start, or one too close after it, is refused with its message.
 TEST_F(TrimWindow, SaveStoresTheTrimmedLimitsInTheRowTheWindowOpened)
 {
     struct Case {
@@ -205,6 +205,19 @@ TEST_F(TrimWindow, SaveStoresTheTrimmedLimitsInTheRowTheWindowOpened)
          12000,
          {{10000, 20000}, {30000, 40000}},
          {question, endpointsWrong}},
+        {"end 99 ms after the start",
+         forms::Answer::Yes,
+         15000,
+         15099,
+         {{10000, 20000}, {30000, 40000}},
+         {question, QStringLiteral("The trim points were not saved. A loop must last at least "
+                                   "100 ms; this one goes from 15000 ms to 15099 ms.")}},
+        {"end 100 ms after the start",
+         forms::Answer::Yes,
+         15000,
+         15100,
+         {{15000, 15100}, {30000, 40000}},
+         {question}},
     };
     ready();
     for (const Case& c : cases) {
