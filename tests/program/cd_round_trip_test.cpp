@@ -107,17 +107,6 @@ bool holdsTwice(const std::vector<std::int32_t>& capture, const std::vector<std:
 class CdRoundTrip : public ProgramWithDisc
 {
 protected:
-    void SetUp() override
-    {
-        ProgramWithDisc::SetUp();
-        qputenv("LENTARO_AUDIO_SPEED", "8");
-    }
-    void TearDown() override
-    {
-        ProgramWithDisc::TearDown();
-        qunsetenv("LENTARO_AUDIO_SPEED");
-    }
-
     static QSqlTableModel& tracks() { return *main().state().dtaTracks; }
     // The names the grid shows, by track.
     static QStringList trackNames()

@@ -37,22 +37,14 @@ void expectPitch(double heard, double tone, const char* what)
     EXPECT_NEAR(heard, tone, tone / 100) << what;
 }
 
-// The sound goes to the null card four times faster than real time, so that a loop's first
-// pass lasts a second or two.
 class ChosenLoop : public ProgramWithDisc
 {
 protected:
     void SetUp() override
     {
         ProgramWithDisc::SetUp();
-        qputenv("LENTARO_AUDIO_SPEED", "4");
         tones_ = path(QStringLiteral("music/tones.wav"));
         writeThreeTones(tones_);
-    }
-    void TearDown() override
-    {
-        ProgramWithDisc::TearDown();
-        qunsetenv("LENTARO_AUDIO_SPEED");
     }
 
     static bool playing(const char* device)

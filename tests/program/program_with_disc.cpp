@@ -19,6 +19,7 @@ namespace lentaro::test {
 void ProgramWithDisc::SetUp()
 {
     ProgramInUse::SetUp();
+    qputenv("LENTARO_AUDIO_SPEED", "8");
     ASSERT_TRUE(images_.isValid());
     cue_ = cd::test::writeImage(images_.path().toStdString(), "disc", fourTrackDisc());
     ASSERT_TRUE(fillWithTones(cue_));
@@ -32,6 +33,7 @@ void ProgramWithDisc::TearDown()
 {
     drivesInPlace_.reset();
     ProgramInUse::TearDown();
+    qunsetenv("LENTARO_AUDIO_SPEED");
 }
 
 bool ProgramWithDisc::showsDisc()

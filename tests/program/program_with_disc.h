@@ -11,7 +11,8 @@
 
 namespace lentaro::test {
 
-// The program in use with a disc in drive D:, the four tracks of tones of fourTrackDisc.
+// The program in use with a disc in drive D:, the four tracks of tones of fourTrackDisc. The
+// sound goes to the null card eight times faster than real time.
 class ProgramWithDisc : public ProgramInUse
 {
 protected:

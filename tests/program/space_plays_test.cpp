@@ -20,21 +20,9 @@
 namespace lentaro::test {
 namespace {
 
-// The sound goes to the null card eight times faster than real time.
 class SpacePlays : public ProgramWithDisc
 {
 protected:
-    void SetUp() override
-    {
-        ProgramWithDisc::SetUp();
-        qputenv("LENTARO_AUDIO_SPEED", "8");
-    }
-    void TearDown() override
-    {
-        ProgramWithDisc::TearDown();
-        qunsetenv("LENTARO_AUDIO_SPEED");
-    }
-
     static bool cdPlaying()
     {
         return control<mci::MMControl>(main(), "CDControl")->mode()
