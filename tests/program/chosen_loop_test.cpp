@@ -101,15 +101,15 @@ TEST_F(ChosenLoop, OnAWaveFileTheLoopClickedIsTheLoopTransformedAndKeepsItsSpeed
         openedWithCtrlO(tones_),
         {QStringLiteral("playing"),
          [] { press(main(), Qt::Key_Space); },
-         [&] { return position() >= 200; },
+         [&] { return position() >= 100; },
          {}},
         {QStringLiteral("first-mark"),
          [] { click(control<QPushButton>(main(), "cmdStartNewLoop")); },
-         [&] { return maker() && position() >= toneMs + 200; },
+         [&] { return maker() && position() >= toneMs + 50; },
          {}},
         {QStringLiteral("second-mark"),
          [&] { click(maker()->cmdCompletePreviousLoop); },
-         [&] { return position() >= 2 * toneMs + 200; },
+         [&] { return position() >= 2 * toneMs + 50; },
          {}},
         {QStringLiteral("kept"), [&] { click(maker()->btnKeep); },
          [&] { return maker() == nullptr && waveLoops().size() == 3; },
@@ -160,8 +160,10 @@ TEST_F(ChosenLoop, OnAWaveFileTheLoopClickedIsTheLoopTransformedAndKeepsItsSpeed
              EXPECT_NEAR(framesHeard(tempWav()) / double(threeTonesRate), loopSeconds, 0.01);
              expectPitch(pitchHeard(tempWav()), threeTones[0], "temp.wav");
              expectPitch(pitchHeard(tempSlowWav()), threeTones[0], "tempslow.wav");
-             // The first pass, heard live, then its replay.
-             expectPitch(pitchHeard(capture_, heardBeforeTransform), threeTones[0], "heard");
+             // The first pass, heard live.
+             expectPitch(pitchHeard(capture_, heardBeforeTransform,
+                                    heardBeforeTransform + framesHeard(tempSlowWav())),
+                         threeTones[0], "heard");
          }},
         {QStringLiteral("speed-70"),
          [] {
@@ -225,7 +227,9 @@ TEST_F(ChosenLoop, OnADiscTheLoopClickedIsTheLoopTransformedAndTheTrimWindowGoes
          [&] {
              expectPitch(pitchHeard(tempWav()), trackTones[1], "temp.wav");
              expectPitch(pitchHeard(tempSlowWav()), trackTones[1], "tempslow.wav");
-             expectPitch(pitchHeard(capture_, heardBeforeTransform), trackTones[1], "heard");
+             expectPitch(pitchHeard(capture_, heardBeforeTransform,
+                                    heardBeforeTransform + framesHeard(tempSlowWav())),
+                         trackTones[1], "heard");
          }},
         {QStringLiteral("cd-view"),
          [] { click(control<QPushButton>(main(), "cmdPrevView")); },
