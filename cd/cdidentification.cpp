@@ -317,12 +317,9 @@ bool CdIdentification::addCD()
     return trace.run(false, [&] {
         if (!addCDdb())
             return false;
+        // Ready for its title, but the keyboard stays where it was: with the title selected and
+        // focused, the first Space (the play key) would replace it.
         c_.CDTitle.setEnabled(true);
-        ignoringErrors([&] {
-            if (c_.CDTitle.isVisible())
-                c_.CDTitle.setFocus();
-            c_.CDTitle.selectAll();
-        });
         return true;
     });
 }

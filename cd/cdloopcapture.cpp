@@ -113,14 +113,9 @@ void CdLoopCapture::makeAnalogRecording()
         // A loop that cannot be recorded leaves the last capture as it is.
         int inPt = 0;
         int outPt = 0;
+        // A loop too short to record is refused there, with its message.
         if (loops_.calcInAndOutPoints(inPt, outPt)) {
             Message2(QStringLiteral("off"));
-            return;
-        }
-        if (outPt <= inPt) {
-            Message2(QStringLiteral("off"));
-            forms::MsgBox(QStringLiteral("The loop has no length: its end is at its start. "
-                                         "Nothing was recorded."));
             return;
         }
         if (const int track = trackAt(c_.CDControl, inPt);

@@ -180,13 +180,15 @@ int32_t PlaybackFeeder::feed(int32_t sample) {
 
 int32_t PlaybackFeeder::drain() {
   State& s = *state_;
-  if (!s.device) return s.afterEnd;
+  // Everything is fed: a stop that cuts the sound, now or before, cuts a pass that has ended.
+  const auto ended = [](int32_t result) { return result == kOk ? kEndOfFile : result; };
+  if (!s.device) return ended(s.afterEnd);
   if (s.count > 0) {
-    if (const int32_t handed = s.handOver(); handed != kOk || !s.device) return handed;
+    if (const int32_t handed = s.handOver(); handed != kOk || !s.device) return ended(handed);
   }
   if (s.current) {
-    if (s.stopRequested()) return s.cut();
-    if (const int32_t awaited = s.await(-1); awaited != kOk || !s.device) return awaited;
+    if (s.stopRequested()) return ended(s.cut());
+    if (const int32_t awaited = s.await(-1); awaited != kOk || !s.device) return ended(awaited);
   }
   const int32_t closed = s.shut();
   s.afterEnd = kBadCall;

@@ -41,8 +41,9 @@ class PlaybackFeeder {
 
   // End of a pass that was not stopped: hands over what is left, however little, waits until the
   // device has played everything, then closes it. kEndOfFile when it has (also when nothing was
-  // ever fed); a stop ends the wait early with kOk (the sound is cut), a device error or stall
-  // with its code.
+  // ever fed), and also when a stop cuts the sound before that: the pass has run to its end, all
+  // its output is written, only the last of it goes unheard. A device error or stall gives its
+  // code.
   int32_t drain();
 
   // Cuts the sound at once (a stopped pass) and closes the device. Also what the destructor does.

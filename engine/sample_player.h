@@ -17,7 +17,7 @@ class SamplePlayer {
   // Every output sample in order. kOk, or the code that ended playback.
   virtual int32_t feed(int32_t sample) = 0;
   // After the last sample of a pass that ran to its end: returns once everything has been
-  // heard, with kEndOfFile.
+  // heard, or a stop has cut what was still to be heard, with kEndOfFile.
   virtual int32_t drain() = 0;
   // Instead of drain() when the pass was stopped or failed: cuts the sound at once.
   virtual int32_t stop() = 0;

@@ -5,15 +5,16 @@
 #include "app/timetexts.h"
 #include "app/windowhelpers.h"
 #include "loops/loopRows.h"
+#include "loops/loopTooShort.h"
 #include "loops/sliderLock.h"
 #include "mainwindow/mainstate.h"
 #include "platform/forms/prompts.h"
 #include "platform/mci/MMControl.h"
 #include "trace/tracescope.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -50,7 +51,8 @@ frmTrim::frmTrim(const LoopSideControls& controls, LoopRows& rows, PlayLoop play
       c_(controls),
       rows_(rows),
       play_(std::move(play)),
-      rowLimits_(std::move(rowLimits))
+      rowLimits_(std::move(rowLimits)),
+      rowsModel_(rows.model())
 {
     setObjectName(QStringLiteral("frmTrim"));
     setWindowTitle(QStringLiteral("Trim Start and End Points"));
@@ -89,11 +91,7 @@ frmTrim::frmTrim(const LoopSideControls& controls, LoopRows& rows, PlayLoop play
     connect(cmdNext[2], &QPushButton::clicked, this, [this] { cmdNext_Click(2); });
     connect(cmdZoom, &QPushButton::clicked, this, &frmTrim::cmdZoom_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmTrim::cmdSave_Click);
-    connect(cmdClose, &QPushButton::clicked, this, [this] {
-        Form_QueryUnload();
-        hide();
-        deleteLater();
-    });
+    connect(cmdClose, &QPushButton::clicked, this, &frmTrim::unload);
     connect(cmdHelp, &QPushButton::clicked, this, &frmTrim::cmdHelp_Click);
     setAutoFillBackground(true);
     // A bar of buttons only: its Play and Stop act on the main window's device.
@@ -217,6 +215,7 @@ void frmTrim::setTrimLimits()
             margin = 0;
         }
         rowKey_ = key;
+        rowsModel_ = rows_.model();
         for (int i = 0; i < 2; ++i) {
             setRange(i, start - margin, end + margin);
             slStart[i]->setValue(i == 0 ? start : end);
@@ -226,6 +225,31 @@ void frmTrim::setTrimLimits()
         device.setTo(slStart[0]->maximum());
     } catch (...) {
     }
+}
+
+bool frmTrim::followCurrentLoop()
+{
+    // Reading the limits may store a missing end, which reads the rows again.
+    if (settingLimits_)
+        return true;
+    if (!rowsModel_ || rows_.model() != rowsModel_ || rows_.currentRow() == LoopRows::noRow)
+        return false;
+    if (rows_.currentKey() != rowKey_)
+        setTrimLimits();
+    return true;
+}
+
+void frmTrim::unload()
+{
+    Form_QueryUnload();
+    // Hidden with the keyboard, the window would hand it to the next control in line, a text
+    // field as likely as not; the loop grid is where Space plays.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && isAncestorOf(focus) && c_.loopPoints.isVisible())
+        c_.loopPoints.setFocus(Qt::OtherFocusReason);
+    hide();
+    // Once the event that closes it is handled: that may be one of the window's own.
+    deleteLater();
 }
 
 void frmTrim::slStart_Change(int index)
@@ -319,16 +343,8 @@ bool frmTrim::eventFilter(QObject* watched, QEvent* event)
             place();
         return false;
     }
-    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyRelease) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_T && key->modifiers() == Qt::AltModifier) {
-            // Alt+T is Transform, on release, and not also the button's own mnemonic.
-            event->accept();
-            if (event->type() == QEvent::KeyRelease && !key->isAutoRepeat())
-                c_.cmdSlowPlay.click();
-            return true;
-        }
-    }
+    // Alt+T is the main window's Transform mnemonic here too, taken on the press: a release
+    // comes without Alt whenever Alt is let go first.
     for (int i = 0; i < 2; ++i) {
         if (watched == slStart[i] && lock_.swallows(i, *event))
             return true;
@@ -381,6 +397,10 @@ void frmTrim::cmdSave_Click()
         const int end = slStart[1]->value();
         if (end < start) {
             forms::MsgBox(endpointsWrong);
+            return;
+        }
+        if (const QString tooShort = loopTooShort(start, end); !tooShort.isEmpty()) {
+            forms::MsgBox(QStringLiteral("The trim points were not saved. ") + tooShort);
             return;
         }
         QSqlRecord limits;

@@ -3,6 +3,7 @@
 #include "loops/loopsidecontrols.h"
 #include "loops/sliderLock.h"
 
+#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 
@@ -11,6 +12,7 @@
 class QLabel;
 class QPushButton;
 class QSlider;
+class QSqlTableModel;
 class QTimer;
 
 namespace lentaro {
@@ -36,8 +38,14 @@ public:
     frmTrim(const LoopSideControls& controls, LoopRows& rows, PlayLoop play, RowLimits rowLimits);
 
     // Takes the current loop row's limits (its missing end filled and stored); the row is the one
-    // Save writes, whatever row is current by then.
+    // Save writes.
     void setTrimLimits();
+    // Shows the loop row that is current now, taking its limits when it is another row than the
+    // one shown; false when there is none to show (no row is current, or the rows are another
+    // disc's or wave file's), and the window is to go.
+    bool followCurrentLoop();
+    // Closes the window; the keyboard goes back to the loop grid when the window had it.
+    void unload();
     void slStart_Change(int index);
     // Grabbing a slider stops the play; a released slider takes no input until the lock ends.
     void slStart_MouseDown();
@@ -94,8 +102,9 @@ private:
     LoopRows& rows_;
     PlayLoop play_;
     RowLimits rowLimits_;
-    QVariant rowKey_;             // the loop row the limits came from
-    QObject* loopGrid_ = nullptr; // the window follows its moves
+    QVariant rowKey_;                    // the loop row the limits came from
+    QPointer<QSqlTableModel> rowsModel_; // and the rows it is one of
+    QObject* loopGrid_ = nullptr;        // the window follows its moves
     bool settingSliders_ = false;
     bool settingLimits_ = false;
     SliderLock lock_{*tmrSliderFreedom};

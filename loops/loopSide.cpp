@@ -42,6 +42,9 @@ LoopSideOfMain::LoopSideOfMain(LoopSideControls controls, std::unique_ptr<LoopSi
         showRowInGrid();
         dtaLoopPoints_Reposition();
         loopPoints_RowColChange();
+        // The trim window shows the loop the grid shows, the one F7 and Transform take.
+        if (trimOpen() && !trim_->followCurrentLoop())
+            closeTrim();
     });
     // The shell hands the grid a new model first; this side then takes it over.
     connect(&c_.state, &MainState::loopsRebound, this, [this] {

@@ -54,6 +54,7 @@ public:
     // Ends the engine side of the road: the tag becomes "STOP", the hand-over is disarmed, and
     // a running pass is stopped and waited for (2 s at most, no user input meanwhile).
     void stopDLL() override;
+    void stopLivePass() override;
     void resetLastPass() override;
     // The hand-over of a finished pass: opens and replays tempslow.wav when the pass made it.
     void tmrLoopDLL_Timer() override;
@@ -197,7 +198,11 @@ private:
     void connectRoad();
     void waitForPassEnd();
     bool passSucceeded() const;
+    // The latest pass ran to the end of temp.wav, stopped or not: its output is whole.
+    bool ranToItsEnd() const;
     void showPassFailure(std::int32_t result);
+    // tempslow.wav, the finished pass, open in the wave control with the range to replay.
+    void openSlowedLoop();
     void setReplayRange();
     void focusWaveView();
     void showRowInGrid();

@@ -94,11 +94,17 @@ bool LoopSideOfMain::latestPassEnded(std::int32_t result)
 {
     if (!passes_.ended(result))
         return false;
-    // A pass that failed (a full disk) or was stopped wrote part of the loop at most: nothing
-    // offers it as the slowed-down loop, to replay or to save.
-    if (!isLoopTag(c_.tmrLoopDLL.Tag) || !passSucceeded())
+    // A pass that failed (a full disk) or was stopped on its way wrote part of the loop at most:
+    // nothing offers it as the slowed-down loop, to replay or to save. One stopped while the last
+    // of it was still to be heard had written it all.
+    if (!passSucceeded() || (!isLoopTag(c_.tmrLoopDLL.Tag) && !ranToItsEnd()))
         QFile::remove(tempSlowWav());
     return true;
+}
+
+bool LoopSideOfMain::ranToItsEnd() const
+{
+    return !passes_.outstanding() && passes_.lastResult() == kv::kEndOfFile;
 }
 
 bool LoopSideOfMain::passRunning() const
@@ -140,19 +146,24 @@ void LoopSideOfMain::tmrLoopDLL_Timer()
         c_.tmrLoopDLL.Tag.clear();
         showPassFailure(passes_.lastResult());
     } else {
-        program.gvSlowedFileReady = true;
-        mci::MMControl& wave = c_.WaveControl;
-        if (!wave.fileName().isEmpty()) {
-            wave.setWait(true);
-            wave.setCommand(QStringLiteral("Close"));
-        }
-        wave.setFileName(tempSlowWav());
-        wave.setWait(true);
-        wave.setCommand(QStringLiteral("Open"));
-        setReplayRange();
+        openSlowedLoop();
         btnLoopPlay_Click();
     }
     host_->graphicEnableToggle(program.gvSlowedFileReady);
+}
+
+void LoopSideOfMain::openSlowedLoop()
+{
+    programState().gvSlowedFileReady = true;
+    mci::MMControl& wave = c_.WaveControl;
+    if (!wave.fileName().isEmpty()) {
+        wave.setWait(true);
+        wave.setCommand(QStringLiteral("Close"));
+    }
+    wave.setFileName(tempSlowWav());
+    wave.setWait(true);
+    wave.setCommand(QStringLiteral("Open"));
+    setReplayRange();
 }
 
 bool LoopSideOfMain::passSucceeded() const
@@ -235,6 +246,23 @@ void LoopSideOfMain::stopDLL()
     });
 }
 
+void LoopSideOfMain::stopLivePass()
+{
+    TraceScope trace(module, "Sub stopLivePass");
+    trace.run([&] {
+        stopDLL();
+        if (!ranToItsEnd() || !QFile::exists(tempSlowWav()))
+            return;
+        // As after the hand-over of a pass not stopped, without the replay: the next play
+        // replays it, between the same points.
+        c_.tmrLoopDLL.Tag = QStringLiteral("LOOP");
+        openSlowedLoop();
+        c_.state.inPt = c_.WaveControl.from();
+        c_.state.outPt = c_.WaveControl.to();
+        host_->graphicEnableToggle(true);
+    });
+}
+
 void LoopSideOfMain::waitForPassEnd()
 {
     if (!passes_.outstanding())
@@ -273,7 +301,7 @@ void LoopSideOfMain::slowControl_StopClick()
         ProgramState& program = programState();
         // The first real-time pass sounds from the engine itself.
         if (program.gvRealtime && !program.gvSlowedFileReady) {
-            stopDLL();
+            stopLivePass();
         } else {
             c_.WaveControl.setWait(true);
             c_.WaveControl.setCommand(QStringLiteral("Stop"));

@@ -3,6 +3,7 @@
 #include "loops/loopSide.h"
 
 #include "loops/frmTrim.h"
+#include "loops/loopTooShort.h"
 
 #include "app/programstate.h"
 #include "app/recordwhileplaying.h"
@@ -79,9 +80,15 @@ bool LoopSideOfMain::calcInAndOutPoints(int& in1, int& out1)
         } else {
             rowLimits(start, end);
         }
-        // An end at the start is a loop too; an end before it is not.
         if (end < start) {
             forms::MsgBox(endpointsWrong);
+            return true;
+        }
+        // A loop stored before such loops were refused, or trimmed that short on the sliders.
+        if (const QString tooShort = loopTooShort(start, end); !tooShort.isEmpty()) {
+            forms::MsgBox(tooShort
+                          + QStringLiteral(" Please give it more room with the trim window's "
+                                           "sliders, and Save."));
             return true;
         }
         in1 = start;

@@ -6,6 +6,7 @@
 #include "app/preferencetext.h"
 #include "app/programstate.h"
 #include "app/timetexts.h"
+#include "loops/loopTooShort.h"
 #include "loops/makeLoopPoints.h"
 #include "mainwindow/ignoringerrors.h"
 #include "mainwindow/mainstate.h"
@@ -150,6 +151,12 @@ void LoopSideOfMain::mnuMakeLoop_Click()
             const qint64 end = start + cd.trackLength();
             if (cd.error() > 0 || end > std::numeric_limits<std::int32_t>::max())
                 return;
+            if (const QString tooShort =
+                    loopTooShort(static_cast<int>(start), static_cast<int>(end));
+                !tooShort.isEmpty()) {
+                forms::MsgBox(QStringLiteral("No loop was made for this track. ") + tooShort);
+                return;
+            }
             QSqlRecord row = rows_.newRow();
             row.setValue(QStringLiteral("CDid"), track.value(QStringLiteral("CDid")));
             row.setValue(QStringLiteral("startTime"), start);

@@ -101,13 +101,8 @@ void LoopSideOfMain::setTrimZoomEnabled(bool enabled)
 
 void LoopSideOfMain::closeTrim()
 {
-    if (!trimOpen())
-        return;
-    trim_->Form_QueryUnload();
-    // Transform may be asked from inside the window's own key handling (Alt+T) and closes it on
-    // the way: it goes once that handling has returned.
-    trim_->hide();
-    trim_->deleteLater();
+    if (trimOpen())
+        trim_->unload();
 }
 
 } // namespace lentaro

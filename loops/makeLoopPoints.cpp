@@ -3,7 +3,9 @@
 #include "app/messages.h"
 #include "app/windowhelpers.h"
 #include "loops/loopSide.h"
+#include "loops/loopTooShort.h"
 #include "mainwindow/mainstate.h"
+#include "platform/forms/prompts.h"
 #include "trace/tracescope.h"
 
 #include <QCloseEvent>
@@ -115,7 +117,8 @@ void makeLoopPoints::cmdCompletePreviousLoop_MouseDown()
         const int before = marks.Count();
         loops_.cmdStartNewLoop_Click();
         // No mark when the device did not start: nothing to list.
-        if (marks.Count() == before)
+        if (marks.Count() == before
+            || !latestMarkClosesALoop(QStringLiteral("No loop point was made.")))
             return;
         const QString s = marks.Item(marks.Count())->startTimeTTMMSS;
         lstStarts->addItem(s);
@@ -128,8 +131,13 @@ void makeLoopPoints::btnKeep_Click()
     TraceScope trace(module, "Sub btnKeep_Click");
     trace.run([&] {
         loopPoints& marks = state_.loopPointBuffer;
+        const int before = marks.Count();
         loops_.insertNewLoopPoint();
-        if (marks.Count() < 2)
+        // A file played out leaves the last mark where the one before it is: no loop to keep,
+        // and the window stays for the music to go on.
+        if (marks.Count() < 2
+            || (marks.Count() > before
+                && !latestMarkClosesALoop(QStringLiteral("The loop was not stored."))))
             return;
         const int first = marks.Item(1)->startTimeMs.toInt();
         hide();
@@ -162,6 +170,21 @@ void makeLoopPoints::btnKeep_Click()
         const QScopedValueRollback<bool> unloading(unloading_, true);
         close();
     });
+}
+
+bool makeLoopPoints::latestMarkClosesALoop(const QString& refused)
+{
+    loopPoints& marks = state_.loopPointBuffer;
+    const int latest = marks.Count();
+    if (latest < 2)
+        return true;
+    const QString tooShort = loopTooShort(marks.Item(latest - 1)->startTimeMs.toInt(),
+                                          marks.Item(latest)->startTimeMs.toInt());
+    if (tooShort.isEmpty())
+        return true;
+    marks.Remove(latest);
+    forms::MsgBox(refused + QLatin1Char(' ') + tooShort);
+    return false;
 }
 
 void makeLoopPoints::closeEvent(QCloseEvent* event)

@@ -47,6 +47,9 @@ protected:
 private:
     void keepInStep(QListWidget& from, QListWidget& to);
     void listMarks();
+    // Whether the latest mark closes a loop long enough to keep. When it does not, the mark is
+    // taken back and the person told why, `refused` first saying what did not happen.
+    bool latestMarkClosesALoop(const QString& refused);
 
     LoopSideOfMain& loops_;
     MainState& state_;

@@ -172,7 +172,11 @@ void frmMain::tmrAfterFormLoad_Timer()
         cd().trayClose();
         QCoreApplication::processEvents();
     }
-    ignoringErrors([&] { show(); });
+    ignoringErrors([&] {
+        show();
+        // Whatever the disc's lookup or Qt's own choice left it on: Space is the play key.
+        focusWhereSpacePlays();
+    });
     ignoringErrors([&] { Message(QStringLiteral("off")); });
     ignoringErrors([&] { ShowHint(QStringLiteral("warnTutorialExists"), false); });
     program.gvStartingUp = false;

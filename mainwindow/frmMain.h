@@ -295,6 +295,10 @@ private:
     void buildControls();
     void forgetTyping() { lastTypingTime_ = clock_() - std::chrono::seconds(10); }
     bool typing();
+    // Gives the keyboard to a control where Space plays and stops and nothing is typed: the loop
+    // grid, else the tracks grid, else the current view's transport. Never a text field, where
+    // the first Space would replace a selected text.
+    void focusWhereSpacePlays();
     void buildMenus();
     void showWithReportsPaused(const std::function<void()>& showDialog);
     void connectTransport();

@@ -5,6 +5,7 @@
 #include "mainwindow/keycodes.h"
 
 #include "app/programstate.h"
+#include "platform/mci/MMControl.h"
 #include "trace/tracescope.h"
 
 #include <QAbstractButton>
@@ -18,6 +19,15 @@ namespace lentaro {
 namespace {
 
 constexpr char module[] = "main form";
+
+// An Alt key that no shortcut took: it types nothing, in a field or a grid's cell.
+bool unusedAltKey(const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers();
+    // Ctrl with Alt is AltGr on some keyboards, which does type.
+    return modifiers.testFlag(Qt::AltModifier) && !modifiers.testFlag(Qt::ControlModifier)
+           && !key.text().isEmpty() && key.text().front().isPrint();
+}
 
 } // namespace
 
@@ -90,6 +100,19 @@ void frmMain::Form_KeyPress(int& KeyAscii)
     });
 }
 
+void frmMain::focusWhereSpacePlays()
+{
+    for (QWidget* grid : {static_cast<QWidget*>(loopPoints), static_cast<QWidget*>(tgTracks)}) {
+        if (grid->isVisibleTo(this) && grid->isEnabled()) {
+            grid->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    mci::MMControl* transport = programState().gvSlowMode ? slowControl : state_.currentMMControl();
+    if (transport)
+        transport->setFocus(Qt::OtherFocusReason);
+}
+
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress || deliveringKey_)
@@ -116,6 +139,8 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
         deliver =
             KeyAscii != 0 && !grid && (KeyCode != 0 || !qobject_cast<QAbstractButton*>(widget));
     }
+    if (unusedAltKey(*key))
+        deliver = false;
     if (deliver) {
         QScopedValueRollback<bool> delivering(deliveringKey_, true);
         QCoreApplication::sendEvent(watched, event);

@@ -149,7 +149,7 @@ void frmMain::togglePlayState()
         // The first pass sounds from the engine, not from the device: stopping is stopping it.
         if (program.gvSlowMode && loops().passRunning()) {
             program.gvPlayState.setState(false);
-            loops().stopDLL();
+            loops().stopLivePass();
             showPlayStatus();
             return;
         }

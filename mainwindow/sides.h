@@ -16,6 +16,9 @@ public:
     // Stops any engine pass: the pass timer's tag becomes "STOP", the timer stops and the
     // runner is asked to stop; the loop side then waits (bounded) for the pass's end.
     virtual void stopDLL() = 0;
+    // Stops the first pass of a slowed loop, heard live as it is made. A pass that had made the
+    // whole slowed loop by then leaves it as the finished one, to replay, view and save.
+    virtual void stopLivePass() { stopDLL(); }
     // Chooses loop-grid layout `index` (1 normal, 2 loop detail, 3 big lyrics) in the "CD" view.
     virtual void mnuChooseView_Click(int index) = 0;
     // Lays the "CD" view out in loop-grid layout `index`: the grid's place and columns and the

@@ -89,7 +89,9 @@ protected:
     }
 };
 
-TEST_F(CdIdentificationTest, NewDiscGetsOneRowAndItsTracksAndTheTitleReadyForTyping)
+// The title waits for the person to go there: the keyboard is not moved into it, where the
+// first Space (the play key) would replace the selected "CD Title".
+TEST_F(CdIdentificationTest, NewDiscGetsOneRowAndItsTracksAndTheTitleToBeNamed)
 {
     useDiscs({fourTrackDisc()});
     const int discsBefore = count("CDs");
@@ -100,7 +102,9 @@ TEST_F(CdIdentificationTest, NewDiscGetsOneRowAndItsTracksAndTheTitleReadyForTyp
     EXPECT_EQ(count("CDs", "Artist = 'Artist'"), 1);
     EXPECT_EQ(trackNames(), (QStringList{"1", "2", "3", "4"}));
     EXPECT_EQ(count("Tracks", QStringLiteral("CDid=%1").arg(rig().state().currentCDid)), 4);
-    EXPECT_EQ(rig().CDTitle->selectedText(), QStringLiteral("CD Title"));
+    EXPECT_TRUE(rig().CDTitle->isEnabled());
+    EXPECT_NE(rig().focusWidget(), rig().CDTitle);
+    EXPECT_EQ(rig().CDTitle->selectedText(), QString());
     EXPECT_EQ(shown(), (Shown{"CD Found", "Lentaro - CD Title", "CD Title", true}));
     EXPECT_EQ(rig().pnlCDlength->text(), QStringLiteral("CD Length: 01:00"));
     EXPECT_EQ(rig().txtCurrentPosition->text(), QStringLiteral("01:00:00"));

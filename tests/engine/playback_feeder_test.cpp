@@ -202,7 +202,8 @@ TEST_F(PlaybackTest, AStopWhileWaitingForTheDeviceCutsTheSoundAtOnce) {
   EXPECT_EQ(waited, kv::kOk);  // not the hardware error of a device that never makes room
   clock->advance(1h);          // whatever was still queued would play now
   EXPECT_EQ(feeder.feed(1), kv::kOk);
-  EXPECT_EQ(feeder.drain(), kv::kOk);
+  // A pass that goes on to its end after the cut, writing the rest of its output, ends as one.
+  EXPECT_EQ(feeder.drain(), kv::kEndOfFile);
   EXPECT_EQ(feeder.stop(), kv::kOk);
 
   const std::vector<int32_t> played = decoded(*sink);
@@ -210,7 +211,9 @@ TEST_F(PlaybackTest, AStopWhileWaitingForTheDeviceCutsTheSoundAtOnce) {
   for (std::size_t i = 0; i < played.size(); ++i) ASSERT_EQ(played[i], fed[i] & ~0xFFFF);
 }
 
-TEST_F(PlaybackTest, AStopDuringTheDrainEndsItAndCutsTheSound) {
+// The pass had fed everything, so its output is whole: the drain cut short by a stop still
+// reports the end of a pass that ran through, and the sound still waiting is never heard.
+TEST_F(PlaybackTest, AStopDuringTheDrainCutsTheSoundOfAPassThatEnded) {
   usePacedCard();
   const auto input = inputOf(monoFormat(2, kv::kEncodingSigned));
   kv::PlaybackFeeder feeder(kv::SoundOutput::of(*card));
@@ -222,7 +225,7 @@ TEST_F(PlaybackTest, AStopDuringTheDrainEndsItAndCutsTheSound) {
   letThePassReachItsWait();
   input->setStopFlag(1);
   pass.join();
-  EXPECT_EQ(drained, kv::kOk);
+  EXPECT_EQ(drained, kv::kEndOfFile);
   clock->advance(1h);
   EXPECT_EQ(feeder.stop(), kv::kOk);
   EXPECT_TRUE(sink->bytes().empty());

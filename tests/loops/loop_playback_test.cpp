@@ -43,15 +43,19 @@ protected:
 };
 
 // The limits come from the loop row; a missing end is filled from the next loop or five seconds
-// on (no further than the media) and stored; an end before the start is refused.
+// on (no further than the media) and stored; an end before the start, or too close after it, is
+// refused with its message.
 TEST_F(LoopPlayback, TheLimitsComeFromTheLoopRowItsMissingEndFilledAndStored)
 {
+    const QString tooShort =
+        QStringLiteral("A loop must last at least 100 ms; this one goes from 10000 ms to %1 ms. "
+                       "Please give it more room with the trim window's sliders, and Save.");
     struct Case {
         const char* name;
         std::vector<std::pair<int, QVariant>> loops;
         int mediaLength;
         int current;
-        bool wrong;
+        QString refusal; // empty for limits taken
         int in;
         int out;
         QVariantList ends;
@@ -62,36 +66,62 @@ TEST_F(LoopPlayback, TheLimitsComeFromTheLoopRowItsMissingEndFilledAndStored)
          {{10000, {}}, {90000, 95000}},
          600000,
          0,
-         false,
+         {},
          10000,
          90000,
          {90000, 95000},
          "loop 1"},
-        {"no end on the last loop",
-         {{10000, {}}},
-         600000,
-         0,
-         false,
-         10000,
-         15000,
-         {15000},
-         "loop 1"},
+        {"no end on the last loop", {{10000, {}}}, 600000, 0, {}, 10000, 15000, {15000}, "loop 1"},
         {"no end, the media ends 2 s later",
          {{10000, {}}},
          12000,
          0,
-         false,
+         {},
          10000,
          12000,
          {12000},
          "loop 1"},
-        {"end at the start", {{10000, 10000}}, 600000, 0, false, 10000, 10000, {10000}, "loop 1"},
-        {"end 1 ms before the start", {{10000, 9999}}, 600000, 0, true, -7, -7, {9999}, "loop 1"},
+        {"end at the start",
+         {{10000, 10000}},
+         600000,
+         0,
+         tooShort.arg(10000),
+         -7,
+         -7,
+         {10000},
+         "loop 1"},
+        {"end 99 ms after the start",
+         {{10000, 10099}},
+         600000,
+         0,
+         tooShort.arg(10099),
+         -7,
+         -7,
+         {10099},
+         "loop 1"},
+        {"end 100 ms after the start",
+         {{10000, 10100}},
+         600000,
+         0,
+         {},
+         10000,
+         10100,
+         {10100},
+         "loop 1"},
+        {"end 1 ms before the start",
+         {{10000, 9999}},
+         600000,
+         0,
+         endpointsWrong,
+         -7,
+         -7,
+         {9999},
+         "loop 1"},
         {"two loops with one start",
          {{10000, 20000}, {10000, 30000}},
          600000,
          1,
-         false,
+         {},
          10000,
          20000,
          {20000, 30000},
@@ -106,13 +136,13 @@ TEST_F(LoopPlayback, TheLimitsComeFromTheLoopRowItsMissingEndFilledAndStored)
         const std::size_t shown = prompts_.messageBoxes().size();
         int in = -7;
         int out = -7;
-        EXPECT_EQ(loops_->calcInAndOutPoints(in, out), c.wrong);
+        EXPECT_EQ(loops_->calcInAndOutPoints(in, out), !c.refusal.isEmpty());
         EXPECT_EQ(in, c.in);
         EXPECT_EQ(out, c.out);
         EXPECT_EQ(storedEnds(id), c.ends);
         EXPECT_EQ(loops_->rows().field(QStringLiteral("Comment")).toString(), c.currentComment);
         EXPECT_EQ(messages().mid(static_cast<int>(shown)),
-                  c.wrong ? QStringList{endpointsWrong} : QStringList{});
+                  c.refusal.isEmpty() ? QStringList{} : QStringList{c.refusal});
     }
 }
 

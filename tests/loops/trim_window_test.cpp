@@ -182,9 +182,9 @@ TEST_F(TrimWindow, ZoomOutWidensTheSlidersOnly)
     EXPECT_EQ(limits(), QList<QVariantList>({{4000, 6000}}));
 }
 
-// Save stores the sliders in the row the window opened, whichever row is chosen by then, after
-// a Yes; an end before the start is refused.
-TEST_F(TrimWindow, SaveStoresTheTrimmedLimitsInTheRowTheWindowOpened)
+// Save stores the sliders in the loop's row after a Yes; an end before the start, or one too close
+// after it, is refused with its message.
+TEST_F(TrimWindow, SaveStoresTheTrimmedLimitsInTheLoopsRow)
 {
     struct Case {
         const char* name;
@@ -205,6 +205,19 @@ TEST_F(TrimWindow, SaveStoresTheTrimmedLimitsInTheRowTheWindowOpened)
          12000,
          {{10000, 20000}, {30000, 40000}},
          {question, endpointsWrong}},
+        {"end 99 ms after the start",
+         forms::Answer::Yes,
+         15000,
+         15099,
+         {{10000, 20000}, {30000, 40000}},
+         {question, QStringLiteral("The trim points were not saved. A loop must last at least "
+                                   "100 ms; this one goes from 15000 ms to 15099 ms.")}},
+        {"end 100 ms after the start",
+         forms::Answer::Yes,
+         15000,
+         15100,
+         {{15000, 15100}, {30000, 40000}},
+         {question}},
     };
     ready();
     for (const Case& c : cases) {
@@ -214,7 +227,6 @@ TEST_F(TrimWindow, SaveStoresTheTrimmedLimitsInTheRowTheWindowOpened)
         frmTrim& trim = trimOver({{10000, 20000}, {30000, 40000}});
         trim.slStart[0]->setValue(c.start);
         trim.slStart[1]->setValue(c.end);
-        loops_->rows().moveTo(1);
         const std::size_t asked = prompts_.messageBoxes().size();
         prompts_.queueAnswer(c.answer);
         trim.cmdSave->click();
@@ -224,6 +236,62 @@ TEST_F(TrimWindow, SaveStoresTheTrimmedLimitsInTheRowTheWindowOpened)
         EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(limits(), c.stored);
     }
+}
+
+// The window shows the loop the grid holds current, however it came to be current: its sliders
+// take that row's limits, and Save stores them there. When no loop of its rows is current any
+// more (the last one deleted, or the rows of another wave file or disc shown), the window goes.
+TEST_F(TrimWindow, TheWindowShowsTheCurrentLoopOrGoes)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> moveOn;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"another row made current", [this] { loops_->rows().moveTo(1); }, true},
+        {"the grid following the play position",
+         [this] {
+             programState().gvLoopHighlight = true;
+             wave_->positions = {35000};
+             loops_->highlightLoopPoint();
+         },
+         true},
+        {"the row deleted", [this] { loops_->loopPoints_keyup(Qt::Key_Delete, true); }, true},
+        {"another wave file's loops",
+         [this] {
+             waveWithLoops({{30000, 40000}});
+         },
+         false},
+        {"a disc's loops", [this] { cdWithLoops({30000}); }, false},
+    };
+    ready();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        execute(QStringLiteral("DELETE FROM WaveLoopPoints"));
+        loops_->closeTrim();
+        frmTrim* trim = &trimOver({{10000, 20000}, {30000, 40000}});
+        trim->slStart[1]->setValue(19000);
+
+        c.moveOn();
+
+        ASSERT_EQ(loops_->trimOpen(), c.stays);
+        if (!c.stays)
+            continue;
+        trim = loops_->trim();
+        EXPECT_EQ(trim->slStart[0]->value(), 30000);
+        EXPECT_EQ(trim->slStart[1]->value(), 40000);
+        trim->slStart[0]->setValue(31000);
+        prompts_.queueAnswer(forms::Answer::Yes);
+        trim->cmdSave->click();
+        EXPECT_EQ(limits().back(), (QVariantList{31000, 40000}));
+    }
+    // The last loop of the rows deleted: nothing left to show.
+    execute(QStringLiteral("DELETE FROM WaveLoopPoints"));
+    loops_->closeTrim();
+    trimOver({{10000, 20000}});
+    loops_->loopPoints_keyup(Qt::Key_Delete, true);
+    EXPECT_FALSE(loops_->trimOpen());
 }
 
 // While the window is open the loop is what its sliders say, the row untouched; an end before

@@ -110,7 +110,9 @@ TEST_F(CdCaptureRefusal, ALoopThatCannotBeRecordedEndsTheCaptureWithItsMessage)
     const int inTrack3 = 2000 + 2 * trackSeconds * 1000 + 1000;
     const Case cases[] = {
         {"no length", 2, inTrack3, inTrack3,
-         "The loop has no length: its end is at its start. Nothing was recorded.", "", true},
+         "A loop must last at least 100 ms; this one goes from 33000 ms to 33000 ms. Please give "
+         "it more room with the trim window's sliders, and Save.",
+         "", true},
         {"reversed", 2, inTrack3 + 500, inTrack3,
          "Sorry, there's a loop problem. Endpoints are wrong.", "", true},
         {"past the disc's end", 2, dataTrackStartMs - 2000, dataTrackStartMs + 30000, "",

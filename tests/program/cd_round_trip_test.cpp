@@ -1,4 +1,4 @@
-#include "tests/program/program_fixture.h"
+#include "tests/program/program_with_disc.h"
 
 #include "app/frmOptions.h"
 #include "app/programstate.h"
@@ -9,14 +9,12 @@
 #include "mainwindow/frmMain.h"
 #include "mainwindow/mainstate.h"
 #include "platform/cd/DriveList.h"
-#include "platform/cd/ImageDrive.h"
 #include "platform/mci/MMControl.h"
 #include "platform/mci/TransportBar.h"
 #include "tests/app/test_database.h"
 #include "tests/cd/support/four_track_disc.h"
 #include "tests/cd/support/mp3_maker.h"
 #include "tests/engine/support/tone.h"
-#include "tests/platform/cd/support/cd_image_writer.h"
 #include "tests/platform/mci/wave_rig.h"
 #include "tests/program/person.h"
 #include "tests/support/named_control.h"
@@ -27,7 +25,6 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlTableModel>
@@ -107,28 +104,9 @@ bool holdsTwice(const std::vector<std::int32_t>& capture, const std::vector<std:
 // A disc of four 15-second tracks, each its own tone, in drive D:, as the program finds it, used
 // by a person from its arrival to a second start of the program. The CD device plays, and the
 // engine slows, eight times faster than real time.
-class CdRoundTrip : public ProgramInUse
+class CdRoundTrip : public ProgramWithDisc
 {
 protected:
-    void SetUp() override
-    {
-        ProgramInUse::SetUp();
-        qputenv("LENTARO_AUDIO_SPEED", "8");
-        ASSERT_TRUE(images_.isValid());
-        cue_ = cd::test::writeImage(images_.path().toStdString(), "disc", fourTrackDisc());
-        ASSERT_TRUE(fillWithTones(cue_));
-        std::vector<std::unique_ptr<cd::Drive>> drives;
-        drives.push_back(std::make_unique<cd::ImageDrive>(cue_));
-        drives_ = cd::DriveList(std::move(drives));
-        drivesInPlace_.emplace(cd::cdDrives, drives_);
-    }
-    void TearDown() override
-    {
-        drivesInPlace_.reset();
-        ProgramInUse::TearDown();
-        qunsetenv("LENTARO_AUDIO_SPEED");
-    }
-
     static QSqlTableModel& tracks() { return *main().state().dtaTracks; }
     // The names the grid shows, by track.
     static QStringList trackNames()
@@ -147,21 +125,6 @@ protected:
                 return tracks().index(row, tracks().fieldIndex("TrackName"));
         }
         return {};
-    }
-    // The comments of the disc's loops, as the loop list holds them.
-    static QStringList loopComments()
-    {
-        QSqlTableModel& loops = *main().state().dtaLoopPoints;
-        QStringList comments;
-        for (int row = 0; row < loops.rowCount(); ++row)
-            comments << loops.data(loops.index(row, loops.fieldIndex("Comment"))).toString();
-        return comments;
-    }
-    static bool showsDisc()
-    {
-        return startedUp()
-               && control<QLabel>(main(), "pnlMsg")->text() == QStringLiteral("CD Found")
-               && tracks().rowCount() == 4;
     }
     static void clickCell(const QModelIndex& cell)
     {
@@ -239,11 +202,7 @@ protected:
                 [] { EXPECT_EQ(programState().gvRecordMode, 2); }};
     }
 
-    QTemporaryDir images_;
-    cd::DriveList drives_;
-    std::optional<ScopedOverride<cd::DriveList>> drivesInPlace_;
     int CDid_ = 0;
-    std::filesystem::path cue_;
 };
 
 const QStringList named{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("Bridge"),
@@ -278,20 +237,7 @@ TEST_F(CdRoundTrip, TheDiscItsNamesAndLoopComeBackAfterEjectAndRestartAndAnMp3Co
              clickCell(nameOf(1));
          },
          [&] { return storedNames() == named; }, [] { EXPECT_EQ(trackNames(), named); }},
-        {QStringLiteral("loop-made"),
-         [] {
-             // Track 3 selected, its menu: a loop of the whole track.
-             clickCell(nameOf(3));
-             QTableView& grid = *control<QTableView>(main(), "tgTracks");
-             emit grid.customContextMenuRequested(grid.visualRect(nameOf(3)).center());
-             QMenu& menu = *control<QMenu>(main(), "mnuTrackGridPopup");
-             ASSERT_TRUE(menu.isVisible());
-             for (QAction* item : menu.actions()) {
-                 if (readCaption(item->text()) == QStringLiteral("Make a Loop for this track"))
-                     item->trigger();
-             }
-             menu.close();
-         },
+        {QStringLiteral("loop-made"), [] { loopMadeForTrack(3); },
          [] { return loopComments() == loop; },
          [this] {
              // Track 3 on the CD's scale: after two seconds of lead-in and two tracks.

@@ -107,6 +107,17 @@ Person::Step ProgramInUse::exitThroughTheMenu()
             {}};
 }
 
+Person::Step ProgramInUse::openedWithCtrlO(const QString& waveFile)
+{
+    return {QStringLiteral("opened"),
+            [this, waveFile] {
+                prompts_.queueFile(waveFile);
+                press(main(), Qt::Key_O, Qt::ControlModifier);
+            },
+            [] { return !main().state().cdView; },
+            {}};
+}
+
 bool ProgramInUse::startedUp()
 {
     frmMain* main = mainWindow();

@@ -78,6 +78,8 @@ protected:
     static bool startedUp();
     // File > Exit.
     static Person::Step exitThroughTheMenu();
+    // Ctrl+O, the file dialog answered with that wave file: the Wave view shows it.
+    Person::Step openedWithCtrlO(const QString& waveFile);
     // Runs the program with the person taking these steps, the tutorial hint answered Continue.
     int run(std::vector<Person::Step> steps, int firstNumber);
     // As a new process finds it.

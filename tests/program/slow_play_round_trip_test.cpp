@@ -9,7 +9,10 @@
 #include "tests/app/test_database.h"
 #include "tests/engine/support/tone.h"
 #include "tests/platform/mci/wave_rig.h"
+#include "tests/program/loop_side_in_use.h"
 #include "tests/program/person.h"
+#include "tests/program/pitch_heard.h"
+#include "tests/program/three_tones.h"
 #include "tests/support/named_control.h"
 
 #include <QApplication>
@@ -29,66 +32,9 @@
 namespace lentaro::test {
 namespace {
 
-constexpr int rate = 44100;
-constexpr double pi = 3.14159265358979323846;
-// Two seconds of each tone, one after the other: a loop marked inside the middle two seconds
-// holds 440 Hz alone.
-constexpr double tones[] = {330, 440, 550};
-constexpr int toneMs = 2000;
+constexpr int rate = threeTonesRate;
 // 440 Hz two half steps down.
 const double slowedHz = 440 * std::pow(2.0, -2.0 / 12);
-
-// tones.wav: 16-bit mono, the three tones.
-void writeTones(const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    std::vector<std::int16_t> samples;
-    for (double hz : tones) {
-        for (int frame = 0; frame < rate * toneMs / 1000; ++frame) {
-            samples.push_back(static_cast<std::int16_t>(
-                std::lround(12000 * std::sin(2 * pi * hz * frame / rate))));
-        }
-    }
-    mci::test::writeWave16(path.toStdString(), rate, 1, samples);
-}
-
-// How many frames the capture file holds.
-std::size_t framesHeard(const QString& capture)
-{
-    const mci::test::WaveContents heard = mci::test::readWave(capture.toStdString());
-    return heard.channels > 0 ? heard.samples.size() / static_cast<std::size_t>(heard.channels) : 0;
-}
-
-// The pitch of the capture's first channel over the steady middle of frames [from, to).
-double pitchHeard(const QString& capture, std::size_t from, std::size_t to)
-{
-    const mci::test::WaveContents heard = mci::test::readWave(capture.toStdString());
-    const auto channels = static_cast<std::size_t>(std::max(heard.channels, 1));
-    std::vector<double> x;
-    for (std::size_t frame = from; frame < to && frame * channels < heard.samples.size(); ++frame)
-        x.push_back(heard.samples[frame * channels]);
-    const kvtest::Middle middle = kvtest::middleOf(x);
-    return kvtest::measureFrequency(x, rate, middle.from, middle.to);
-}
-
-// The loop grid's column with that caption.
-int gridColumn(QTableView& grid, const QString& caption)
-{
-    QAbstractItemModel& model = *grid.model();
-    for (int column = 0; column < model.columnCount(); ++column) {
-        if (model.headerData(column, Qt::Horizontal).toString() == caption)
-            return column;
-    }
-    ADD_FAILURE() << "no column " << caption.toStdString();
-    return 0;
-}
-
-void clickCell(QTableView& grid, int row, int column)
-{
-    const QRect cell = grid.visualRect(grid.model()->index(row, column));
-    ASSERT_TRUE(cell.isValid());
-    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
-}
 
 // The cell's editor, open on the cell.
 QLineEdit* openEditor(QTableView& grid)
@@ -120,16 +66,6 @@ std::vector<Person::Step> typeInCell(const std::function<QTableView&()>& grid,
              {}}};
 }
 
-// The trim window over the main window, when it is open.
-frmTrim* trimWindow(frmMain& main)
-{
-    for (frmTrim* trim : main.findChildren<frmTrim*>()) {
-        if (trim->isVisible())
-            return trim;
-    }
-    return nullptr;
-}
-
 // A speed or pitch box: its text replaced by what is typed, then Enter.
 void typeInBox(QLineEdit& box, const QString& text)
 {
@@ -149,7 +85,7 @@ protected:
     {
         ProgramInUse::SetUp();
         tones_ = path(QStringLiteral("music/tones.wav"));
-        writeTones(tones_);
+        writeThreeTones(tones_);
     }
 
     int position() const { return control<mci::MMControl>(main(), "WaveControl")->position(); }

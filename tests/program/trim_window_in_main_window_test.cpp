@@ -53,9 +53,9 @@ protected:
     }
 };
 
-// However the grid comes to another row before Save (a click on it, or F8 playing on with the
-// grid following the position), the trimmed limits go to the row the window opened.
-TEST_F(TrimWindowInMainWindow, SaveAfterTheGridMovedOnStoresInTheOpenedRow)
+// However the grid comes to another row (a click on it, or F8 playing on with the grid following
+// the position), the window shows that loop, and Save stores its trimmed limits there.
+TEST_F(TrimWindowInMainWindow, AfterTheGridMovedOnTheWindowShowsAndSavesTheNewRow)
 {
     struct Case {
         const char* name;
@@ -88,12 +88,15 @@ TEST_F(TrimWindowInMainWindow, SaveAfterTheGridMovedOnStoresInTheOpenedRow)
         frmTrim& trim = trimOver({{10000, 20000}, {30000, 40000}});
         control<QTableView>(main, "loopPoints")->show();
         trim.slStart[0]->setValue(10500);
-        trim.slStart[1]->setValue(19000);
         c.moveOn(main, trim);
         ASSERT_EQ(loops_->rows().currentRow(), 1);
+        ASSERT_EQ(loops_->trim(), &trim);
+        EXPECT_EQ(trim.slStart[0]->value(), 30000);
+        EXPECT_EQ(trim.slStart[1]->value(), 40000);
+        trim.slStart[1]->setValue(39000);
         prompts_.queueAnswer(forms::Answer::Yes);
         trim.cmdSave->click();
-        EXPECT_EQ(limits(), QList<QVariantList>({{10500, 19000}, {30000, 40000}}));
+        EXPECT_EQ(limits(), QList<QVariantList>({{10000, 20000}, {30000, 39000}}));
     }
 }
 
@@ -163,8 +166,11 @@ TEST_F(TrimWindowInMainWindow, KeysInTheWindowReachTheMainWindowOnce)
     EXPECT_EQ(devicesJournal_, QStringList({"wave stop", "wave play 10000-600000"}));
     EXPECT_EQ(trim.slStart[0]->value(), 10000);
 
+    // Alt+T is the Transform button's own mnemonic, taken on the press wherever the focus is.
     QSignalSpy transform(control<QPushButton>(main, "cmdSlowPlay"), &QPushButton::clicked);
     QTest::keyClick(trim.slStart[0], Qt::Key_T, Qt::AltModifier);
+    EXPECT_TRUE(runUntil([&] { return transform.count() > 0; }));
+    QTest::qWait(200);
     EXPECT_EQ(transform.count(), 1);
 }
 
@@ -220,13 +226,20 @@ TEST_F(TrimWindowInMainWindow, EveryControlReachesItsProcedure)
     trim->slStart[0]->setFocus();
     // What Transform cuts the loop out of.
     control<mci::MMControl>(main, "WaveControl")->setFileName(secondsWave(path("song.wav"), 25));
-    walk(calls,
-         {
-             {"F8", [&] { QTest::keyClick(trim->slStart[0], Qt::Key_F8); },
-              "main form : Sub playFromLoopOn"},
-             {"Alt+T", [&] { QTest::keyClick(trim->slStart[0], Qt::Key_T, Qt::AltModifier); },
-              "main form : Sub cmdSlowPlay_Click"},
-         });
+    walk(calls, {
+                    {"F8", [&] { QTest::keyClick(trim->slStart[0], Qt::Key_F8); },
+                     "main form : Sub playFromLoopOn"},
+                    // The mnemonic's click comes a moment after the key.
+                    {"Alt+T",
+                     [&] {
+                         QTest::keyClick(trim->slStart[0], Qt::Key_T, Qt::AltModifier);
+                         runUntil([&] {
+                             return calls.reached(QStringLiteral("main form : Sub "
+                                                                 "cmdSlowPlay_Click"));
+                         });
+                     },
+                     "main form : Sub cmdSlowPlay_Click"},
+                });
     EXPECT_EQ(calls.lastError().number, 0) << calls.lastError().description.toStdString();
 }
 

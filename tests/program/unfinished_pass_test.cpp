@@ -25,6 +25,7 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <functional>
 
 namespace lentaro::test {
 namespace {
@@ -188,6 +189,71 @@ TEST_F(UnfinishedPass, APassStoppedLeavesNothingToSave)
         exitThroughTheMenu(),
     };
     EXPECT_EQ(run(steps, 1), 0);
+    EXPECT_EQ(trappedError(), 0) << lastError().description.toStdString();
+}
+
+// A first pass stopped while the last of it was still to be heard had made the whole slowed loop:
+// it stays as the finished one, to view, to save whole and to replay, whether F6 or the
+// transport bar's Stop stopped it.
+TEST_F(UnfinishedPass, APassStoppedOnceItHadMadeTheWholeLoopLeavesItToViewSaveAndReplay)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> stop;
+    };
+    const Case cases[] = {
+        {"F6", [] { press(main(), Qt::Key_F6); }},
+        {"Stop",
+         [] {
+             click(
+                 control<mci::MMControl>(main(), "slowControl")->bar()->button(mci::Button::Stop));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(saved_);
+        QElapsedTimer since;
+        const std::vector<Person::Step> steps{
+            {QStringLiteral("started"), {}, [] { return startedUp(); }, {}},
+            opened(),
+            // The engine makes the loop about half a second (four device buffers) ahead of what
+            // is heard: 3.8 s into the four of the first pass, all of it is written. (Later, the
+            // pass has ended and its replay is stopped, which leaves the same.)
+            {QStringLiteral("transformed"),
+             [&] {
+                 transform();
+                 since.start();
+             },
+             [&] { return programState().gvSlowMode && since.elapsed() > 3800; },
+             {}},
+            {QStringLiteral("stopped"),
+             c.stop,
+             {},
+             [this] {
+                 EXPECT_TRUE(programState().gvSlowedFileReady);
+                 EXPECT_TRUE(control<QPushButton>(main(), "cmdGraphic")->isEnabled());
+                 EXPECT_FALSE(control<mci::MMControl>(main(), "WaveControl")->mode()
+                              == static_cast<int>(mci::Mode::Playing));
+                 EXPECT_NEAR(
+                     double(mci::test::readWave(path(QStringLiteral("tempslow.wav")).toStdString())
+                                .samples.size())
+                         / rate,
+                     slowedSeconds, 0.05);
+             }},
+            saved(true),
+            {QStringLiteral("replayed"),
+             [] { press(main(), Qt::Key_F6); },
+             [] {
+                 return control<mci::MMControl>(main(), "WaveControl")->mode()
+                        == static_cast<int>(mci::Mode::Playing);
+             },
+             {}},
+            exitThroughTheMenu(),
+        };
+        EXPECT_EQ(run(steps, 1), 0);
+        endRun();
+        EXPECT_NEAR(savedSeconds(), slowedSeconds, 0.05);
+    }
     EXPECT_EQ(trappedError(), 0) << lastError().description.toStdString();
 }
 

@@ -14,6 +14,7 @@
 #include "tests/cd/support/four_track_disc.h"
 #include "tests/cd/support/mp3_maker.h"
 #include "tests/platform/mci/wave_rig.h"
+#include "tests/program/loop_side_in_use.h"
 #include "tests/program/person.h"
 #include "tests/support/named_control.h"
 #include "tests/support/sanitizers.h"
@@ -51,35 +52,6 @@ void writeTone(const QString& path, double hz, int frames = 2 * rate)
         samples.push_back(
             static_cast<std::int16_t>(std::lround(12000 * std::sin(2 * pi * hz * frame / rate))));
     mci::test::writeWave16(path.toStdString(), rate, 1, samples);
-}
-
-// The trim window over the main window, when it shows.
-frmTrim* trimWindow(frmMain& main)
-{
-    for (frmTrim* trim : main.findChildren<frmTrim*>()) {
-        if (trim->isVisible())
-            return trim;
-    }
-    return nullptr;
-}
-
-// The loop grid's column with that caption.
-int gridColumn(QTableView& grid, const QString& caption)
-{
-    QAbstractItemModel& model = *grid.model();
-    for (int column = 0; column < model.columnCount(); ++column) {
-        if (model.headerData(column, Qt::Horizontal).toString() == caption)
-            return column;
-    }
-    ADD_FAILURE() << "no column " << caption.toStdString();
-    return 0;
-}
-
-void clickCell(QTableView& grid, int row, int column)
-{
-    const QRect cell = grid.visualRect(grid.model()->index(row, column));
-    ASSERT_TRUE(cell.isValid());
-    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
 }
 
 // Two songs opened one after the other, the sound going to the null card four times faster
