@@ -10,7 +10,8 @@ constexpr int binPhasesLength(int bins) { return bins + 17; }
 
 // previousReal, previousImaginary, turn and previousPower carry over from hop to hop: the bin's
 // last analysis value that was not silent (at first 1, so that a bin's first phase counts from
-// zero), its turn from there to its synthesis phase (at first 0) and its power (at first 0); so
+// zero), its turn from there to its synthesis phase (at first 0) and its power (at first
+// infinite, so that the first hop finds no bin louder than before); so
 // does burstHops, one value: how many more hops a burst lies in the analysis window (at first 0).
 // The others are room for every call's work.
 struct BinPhases {

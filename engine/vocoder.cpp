@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <new>
 #include <vector>
@@ -203,9 +204,10 @@ int32_t PhaseVocoder::prepare() {
     synthesis_.assign(ns + 2, 0.0f);
     const auto perBin = static_cast<std::size_t>(binPhasesLength(std::min(n / 2, no / 2)));
     previousReal_.assign(perBin, 1.0f);
-    for (Floats* values : {&previousImaginary_, &turn_, &previousPower_, &advanced_, &power_, &deviation_, &delay_}) {
+    for (Floats* values : {&previousImaginary_, &turn_, &advanced_, &power_, &deviation_, &delay_}) {
       values->assign(perBin, 0.0f);
     }
+    previousPower_.assign(perBin, std::numeric_limits<float>::infinity());
     for (auto* values : {&hump_, &joined_, &lead_}) values->assign(perBin, 0);
     runOn_.assign(static_cast<std::size_t>(kFitFrames + 2 * z_.halfWindow + z_.analysisHop), 0.0);
     fitWork_.assign(2 * kFitFrames, 0.0);
