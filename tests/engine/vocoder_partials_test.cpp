@@ -23,7 +23,7 @@ namespace {
 
 using kvtest::kTestRate;
 
-constexpr double kSourceSeconds = 4.0;
+constexpr double kSourceSeconds = 3.0;
 // Time factors 0.8 to 2 (125 % to 50 % speed), each at a fourth down, unchanged and a whole step up.
 constexpr double kTimeFactors[] = {0.8, 1.111, 1.333, 2.0};
 constexpr int kHalfSteps[] = {-5, 0, 2};
@@ -57,6 +57,7 @@ TEST_P(VocoderPartials, EachKeepsItsLevelAndPitchWithLittleBetweenThem) {
   const PartialsCase& c = GetParam();
   const kvtest::Material material = kvtest::partialMaterials()[c.material];
   const std::vector<int32_t> source = kvtest::materialSamples(material, kSourceSeconds);
+  const kvtest::SourcePartials partials(material, source);
   std::vector<double> between;
   int lost = 0;
   for (const double timeFactor : kTimeFactors) {
@@ -67,7 +68,7 @@ TEST_P(VocoderPartials, EachKeepsItsLevelAndPitchWithLittleBetweenThem) {
       settings.fftSize = c.fftSize;
       const kvtest::VocoderRun run = kvtest::runVocoderOn(source, 1, settings);
       ASSERT_EQ(run.result, kv::kOk);
-      const kvtest::MaterialHeard heard = kvtest::hearPartials(material, source, run.output, settings.pitchFactor);
+      const kvtest::MaterialHeard heard = partials.hear(run.output, settings.pitchFactor);
       for (const kvtest::PartialHeard& p : heard.partials) {
         SCOPED_TRACE(testing::Message() << "time " << timeFactor << ", " << halfSteps << " half-steps, " << p.frequency
                                         << " Hz");

@@ -198,32 +198,43 @@ inline std::vector<Spectrum::Peak> peaksOf(const Spectrum& s, const std::vector<
   return peaks;
 }
 
-// Each partial of the material in output against source, the output's partials moved by
-// pitchFactor.
-inline MaterialHeard hearPartials(const Material& m, const std::vector<int32_t>& source,
-                                  const std::vector<int32_t>& output, double pitchFactor) {
-  const std::vector<double> frequencies = distinctFrequencies(m);
-  const std::vector<double> in = toReals(source), out = toReals(output);
-  const Middle inMiddle = measuredMiddle(in.size()), outMiddle = measuredMiddle(out.size());
-  const Spectrum inSpectrum(in, inMiddle.from, inMiddle.to), outSpectrum(out, outMiddle.from, outMiddle.to);
-  const auto before = peaksOf(inSpectrum, frequencies, 1.0);
-  const auto after = peaksOf(outSpectrum, frequencies, pitchFactor);
-  MaterialHeard heard;
-  for (std::size_t i = 0; i < frequencies.size(); ++i) {
-    heard.partials.push_back({frequencies[i], decibels(after[i].amplitude / before[i].amplitude),
-                              cents(after[i].frequency / (before[i].frequency * pitchFactor))});
+// Each partial of a material as the source holds it: measured once, against which every pass's
+// output is heard.
+class SourcePartials {
+ public:
+  SourcePartials(const Material& m, const std::vector<int32_t>& source) : frequencies_(distinctFrequencies(m)) {
+    const std::vector<double> in = toReals(source);
+    const Middle middle = measuredMiddle(in.size());
+    peaks_ = peaksOf(Spectrum(in, middle.from, middle.to), frequencies_, 1.0);
   }
-  double whole = 0.0, between = 0.0;
-  std::size_t next = 0;
-  for (int k = 1; k < outSpectrum.bins(); ++k) {
-    const double f = k * outSpectrum.binHz();
-    whole += outSpectrum.power(k);
-    while (next < frequencies.size() && frequencies[next] * pitchFactor + kBetweenHz < f) ++next;
-    const bool near = next < frequencies.size() && std::fabs(frequencies[next] * pitchFactor - f) <= kBetweenHz;
-    if (!near) between += outSpectrum.power(k);
+
+  // Each partial in output against the source, the output's partials moved by pitchFactor.
+  MaterialHeard hear(const std::vector<int32_t>& output, double pitchFactor) const {
+    const std::vector<double> out = toReals(output);
+    const Middle middle = measuredMiddle(out.size());
+    const Spectrum spectrum(out, middle.from, middle.to);
+    const auto after = peaksOf(spectrum, frequencies_, pitchFactor);
+    MaterialHeard heard;
+    for (std::size_t i = 0; i < frequencies_.size(); ++i) {
+      heard.partials.push_back({frequencies_[i], decibels(after[i].amplitude / peaks_[i].amplitude),
+                                cents(after[i].frequency / (peaks_[i].frequency * pitchFactor))});
+    }
+    double whole = 0.0, between = 0.0;
+    std::size_t next = 0;
+    for (int k = 1; k < spectrum.bins(); ++k) {
+      const double f = k * spectrum.binHz();
+      whole += spectrum.power(k);
+      while (next < frequencies_.size() && frequencies_[next] * pitchFactor + kBetweenHz < f) ++next;
+      const bool near = next < frequencies_.size() && std::fabs(frequencies_[next] * pitchFactor - f) <= kBetweenHz;
+      if (!near) between += spectrum.power(k);
+    }
+    heard.betweenDb = 10.0 * std::log10(std::max(between, 1e-30) / whole);
+    return heard;
   }
-  heard.betweenDb = 10.0 * std::log10(std::max(between, 1e-30) / whole);
-  return heard;
-}
+
+ private:
+  std::vector<double> frequencies_;
+  std::vector<Spectrum::Peak> peaks_;
+};
 
 }  // namespace kvtest
