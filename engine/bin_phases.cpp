@@ -48,7 +48,7 @@ constexpr float kGlideStepRatio = 2.0f;
 constexpr int kBurstBins = 16;
 constexpr float kBurstShare = 0.3f;
 constexpr float kBurstRise = 3.98107171f;  // 6 dB, in power
-constexpr double kBurstReach = 0.75;
+constexpr double kBurstReach = 0.6;
 // Bins more than 40 dB below the loudest take no part in telling glides and bursts.
 constexpr float kCountedPower = 1e-4f;
 
