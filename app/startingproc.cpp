@@ -109,8 +109,8 @@ void Main(const StartupLinks& links)
                 return;
             }
         }
-        removeLeftovers();
-        // A folder that cannot take the shipped files cannot hold the database either.
+        // A folder that cannot take the shipped files cannot hold the database either; such a
+        // start ends before it makes anything there.
         const QStringList shipped = shippedFilesToCopy();
         if (!shipped.isEmpty()) {
             if (const QString trouble = storageTrouble(); !trouble.isEmpty()) {
@@ -121,6 +121,7 @@ void Main(const StartupLinks& links)
                 return;
             }
         }
+        removeLeftovers();
         copyShippedFiles(shipped);
         if (QFileInfo(driversFolder()).isDir()) {
             Message(QStringLiteral("Performing one-time initialization. This may take a "

@@ -88,12 +88,13 @@ QString folderTrouble(const QString& folder)
                                             "folder, and try again"));
     case Room::Missing:
         return named
-               + (programs ? QStringLiteral(" does not exist and cannot be made. Make the folder it "
-                                            "belongs in writable, or set LENTARO_HOME to another "
-                                            "folder, and try again")
-                           : QStringLiteral(" does not exist and cannot be made. Make the folder it "
-                                            "belongs in writable, or choose another folder, and "
-                                            "try again"));
+               + (programs
+                      ? QStringLiteral(" does not exist and cannot be made. Make the folder it "
+                                       "belongs in writable, or set LENTARO_HOME to another "
+                                       "folder, and try again")
+                      : QStringLiteral(" does not exist and cannot be made. Make the folder it "
+                                       "belongs in writable, or choose another folder, and "
+                                       "try again"));
     case Room::Enough:
         break;
     }
