@@ -230,6 +230,9 @@ private:
     PassCount passes_;
     // The latest pass started was rendered (no real-time play).
     bool renderedPass_ = false;
+    // Why the folder of tempslow.wav could not take the latest pass's output, when it is to
+    // blame for the pass's failure; empty otherwise.
+    QString passFolderTrouble_;
     WaveLoopCapture capture_{c_, *host_, *this};
 };
 

@@ -6,6 +6,7 @@
 #include "app/messages.h"
 #include "app/preferences.h"
 #include "app/programstate.h"
+#include "app/storagetrouble.h"
 #include "app/timetexts.h"
 #include "app/workingfiles.h"
 #include "loops/trimGraph.h"
@@ -20,6 +21,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -94,10 +96,15 @@ bool LoopSideOfMain::latestPassEnded(std::int32_t result)
 {
     if (!passes_.ended(result))
         return false;
+    passFolderTrouble_.clear();
     // A pass that failed (a full disk) or was stopped wrote part of the loop at most: nothing
     // offers it as the slowed-down loop, to replay or to save.
-    if (!isLoopTag(c_.tmrLoopDLL.Tag) || !passSucceeded())
+    if (!isLoopTag(c_.tmrLoopDLL.Tag) || !passSucceeded()) {
+        // Asked while what the pass wrote is still there: it may be all that fills the disk.
+        if (result == kv::kFileError)
+            passFolderTrouble_ = folderTrouble(QFileInfo(tempSlowWav()).absolutePath());
         QFile::remove(tempSlowWav());
+    }
     return true;
 }
 
@@ -138,6 +145,8 @@ void LoopSideOfMain::tmrLoopDLL_Timer()
         program.gvSlowedFileReady = false;
         program.gvPlayState.setState(false);
         c_.tmrLoopDLL.Tag.clear();
+        // The status says that nothing plays before the box says why.
+        host_->updateWaveStatus();
         showPassFailure(passes_.lastResult());
     } else {
         program.gvSlowedFileReady = true;
@@ -166,6 +175,13 @@ bool LoopSideOfMain::passSucceeded() const
 
 void LoopSideOfMain::showPassFailure(std::int32_t result)
 {
+    if (!passFolderTrouble_.isEmpty()) {
+        forms::MsgBox(QStringLiteral("The slowed-down loop could not be written to tempslow.wav, "
+                                     "because %1.")
+                          .arg(passFolderTrouble_),
+                      forms::Buttons::OkOnly, forms::Icon::Exclamation);
+        return;
+    }
     // A pass that reported success but wrote no sound is told as the engine tells that.
     const std::int32_t shown =
         result == kv::kOk || result == kv::kEndOfFile ? kv::kNoSoundData : result;

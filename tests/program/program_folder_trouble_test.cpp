@@ -1,6 +1,7 @@
-// A program folder that cannot take what is to be stored in it, full or read-only: opening a wave file says so and names it, as the user's to mend rather than as a
-// program error; a CD title typed then stays on screen, shown as not saved, and is saved once
-// the folder takes it again.
+// A program folder that cannot take what is to be stored in it, full or read-only: opening a
+// wave file, Transform and its slow-down pass say so and name it, as the user's to mend rather
+// than as a program error; a CD title typed then stays on screen, shown as not saved, and is
+// saved once the folder takes it again.
 #include "tests/program/program_fixture.h"
 
 #include "app/programstate.h"
@@ -9,6 +10,7 @@
 #include "platform/cd/DriveList.h"
 #include "platform/cd/ImageDrive.h"
 #include "platform/mci/MMControl.h"
+#include "platform/mci/TransportBar.h"
 #include "tests/app/test_database.h"
 #include "tests/cd/support/four_track_disc.h"
 #include "tests/platform/mci/wave_rig.h"
@@ -21,11 +23,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <optional>
 
@@ -218,6 +222,71 @@ TEST_F(ProgramFolderTrouble, TransformSaysTheFolderCannotTakeTheLoop)
         exitThroughTheMenu(),
     };
     EXPECT_EQ(run(steps, 1), 0);
+    EXPECT_EQ(trappedError(), 0) << lastError().description.toStdString();
+}
+
+// A slow-down pass that the full folder stops, heard live or made first, says so and names the
+// folder; nothing plays then, and the status says so.
+TEST_F(ProgramFolderTrouble, ASlowDownPassSaysTheFolderCannotTakeTheSlowedLoop)
+{
+    const QString song = path(QStringLiteral("music/song.wav"));
+    QDir().mkpath(QFileInfo(song).absolutePath());
+    mci::test::writeWave16(song.toStdString(), 44100, 1, std::vector<std::int16_t>(44100, 1000));
+    // Transform cuts the loop into temp.wav while there is room; Play then starts the pass.
+    storePreferenceText(QStringLiteral("AutoSlow"), "False");
+    const struct {
+        const char* name;
+        const char* realTime;
+    } modes[] = {{"heard live", "True"}, {"made first", "False"}};
+    int firstNumber = 1;
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(mode.name);
+        storePreferenceText(QStringLiteral("Realtime"), mode.realTime);
+        std::optional<FullDisk> full;
+        qsizetype before = 0;
+        const std::vector<Person::Step> steps{
+            {QStringLiteral("started"), {}, [] { return startedUp(); }, {}},
+            {QStringLiteral("opened"),
+             [&] {
+                 prompts_.queueFile(song);
+                 press(main(), Qt::Key_O, Qt::ControlModifier);
+             },
+             [] { return !main().state().cdView; },
+             {}},
+            {QStringLiteral("transformed"),
+             [] { click(control<QPushButton>(main(), "cmdSlowPlay")); },
+             [] { return programState().gvSlowMode; },
+             {}},
+            {QStringLiteral("played"),
+             [&] {
+                 before = shownMessages().size();
+                 full.emplace(noRoom);
+                 click(control<mci::MMControl>(main(), "slowControl")
+                           ->bar()
+                           ->button(mci::Button::Play));
+             },
+             [&] { return shownMessages().size() > before; },
+             [&] {
+                 full.reset();
+                 EXPECT_EQ(shownMessages().mid(before),
+                           QStringList{QStringLiteral("The slowed-down loop could not be written "
+                                                      "to tempslow.wav, because the program "
+                                                      "folder ")
+                                       + home()
+                                       + QStringLiteral(" is full. Free some space on its disk "
+                                                        "and try again.")});
+                 EXPECT_EQ(control<QLabel>(main(), "pnlMsg")->text(), "SlowPlay paused");
+                 EXPECT_FALSE(programState().gvPlayState.state().toBool());
+                 EXPECT_FALSE(programState().gvSlowedFileReady);
+                 EXPECT_FALSE(isLoaded("messages2"));
+                 EXPECT_TRUE(main().isEnabled());
+             }},
+            exitThroughTheMenu(),
+        };
+        EXPECT_EQ(run(steps, firstNumber), 0);
+        firstNumber += static_cast<int>(steps.size());
+        endRun();
+    }
     EXPECT_EQ(trappedError(), 0) << lastError().description.toStdString();
 }
 
