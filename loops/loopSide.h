@@ -24,6 +24,10 @@
 
 namespace lentaro {
 
+namespace audio {
+struct Status;
+}
+
 // The main window's whole loop side: the loop rows and their grid, the three grid views, making loops
 // live or one per track, the loop maker, playing and trimming loops, and saving their chords and
 // lyrics, the slow-down road from Transform to the replayed slowed loop, the speed and pitch
@@ -198,6 +202,9 @@ private:
     void waitForPassEnd();
     bool passSucceeded() const;
     void showPassFailure(std::int32_t result);
+    // A real-time pass found no sound output: offers, once a run, to make the slowed loop
+    // without playing it live.
+    void offerRenderedPass(const audio::Status& refused);
     void setReplayRange();
     void focusWaveView();
     void showRowInGrid();
@@ -233,6 +240,7 @@ private:
     // Why the folder of tempslow.wav could not take the latest pass's output, when it is to
     // blame for the pass's failure; empty otherwise.
     QString passFolderTrouble_;
+    bool renderedOffered_ = false;
     WaveLoopCapture capture_{c_, *host_, *this};
 };
 

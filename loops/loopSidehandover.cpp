@@ -6,6 +6,7 @@
 #include "app/messages.h"
 #include "app/preferences.h"
 #include "app/programstate.h"
+#include "app/soundtroublenotice.h"
 #include "app/storagetrouble.h"
 #include "app/timetexts.h"
 #include "app/workingfiles.h"
@@ -28,6 +29,8 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
+
+#include <utility>
 
 namespace lentaro {
 
@@ -191,17 +194,28 @@ void LoopSideOfMain::showPassFailure(std::int32_t result)
         forms::MsgBox(slowdownFailedText(shown, QString::fromUtf8(kv::resultText(shown))));
         return;
     }
-    const QString reason =
-        QStringLiteral("No sound output could be opened: ")
-        + QString::fromStdString(refused.detail.empty() ? audio::errorText(refused.error)
-                                                        : refused.detail);
-    const forms::Answer answer = forms::MsgBox(slowdownFailedText(shown, reason) + renderedOffer,
-                                               forms::Buttons::YesNo, forms::Icon::Exclamation);
-    if (answer != forms::Answer::Yes)
+    offerRenderedPass(refused);
+}
+
+void LoopSideOfMain::offerRenderedPass(const audio::Status& refused)
+{
+    // Asked once a run: after No, a real-time pass without an output fails as quietly as Space
+    // and F7 then do, the status saying that nothing plays.
+    if (std::exchange(renderedOffered_, true))
+        return;
+    // That no output could be opened is told once a run, by whichever command met it first.
+    ProgramState& program = programState();
+    const QString why = program.noSoundOutputShown ? QStringLiteral(
+                            "The loop cannot be heard while it is transformed, because no sound "
+                            "output could be opened.")
+                                                   : noSoundOutputText(refused);
+    program.noSoundOutputShown = true;
+    if (forms::MsgBox(why + renderedOffer, forms::Buttons::YesNo, forms::Icon::Exclamation)
+        != forms::Answer::Yes)
         return;
     // What the settings dialog's switch does; the pass then only writes the slowed loop.
-    writePref(QStringLiteral("Realtime"), programState().gvRealtime, false);
-    if (programState().gvSlowMode)
+    writePref(QStringLiteral("Realtime"), program.gvRealtime, false);
+    if (program.gvSlowMode)
         playSlowDownLoop();
 }
 
