@@ -25,7 +25,8 @@ namespace {
 
 constexpr int badLayout = 3273;
 
-// Opens no editor in the columns the layout keeps read-only.
+// Opens no editor in the columns the layout keeps read-only, and shows in red what was typed and
+// is not stored yet.
 class LayoutDelegate : public QStyledItemDelegate
 {
 public:
@@ -40,16 +41,27 @@ public:
                       const QModelIndex& index) const override
     {
         const QByteArray property = editor->metaObject()->userProperty().name();
-        if (model->setData(index, editor->property(property.constData()), Qt::EditRole))
-            return;
+        const bool set =
+            model->setData(index, editor->property(property.constData()), Qt::EditRole);
         auto* table = qobject_cast<QSqlTableModel*>(model);
         if (!table)
             return;
-        const QSqlError error = table->lastError();
-        table->revertRow(index.row());
+        // What a cell kept unstored before goes with this, also when this changed nothing.
+        if (set && (!table->isDirty() || table->submitAll()))
+            return;
         if (writeFailed_) {
-            const int number = error.nativeErrorCode().toInt();
-            writeFailed_(number != 0 ? number : errorNumbers::databaseCallFailed);
+            const int number = table->lastError().nativeErrorCode().toInt();
+            writeFailed_(number != 0 ? number : errorNumbers::databaseCallFailed, index);
+        }
+    }
+
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const auto* table = qobject_cast<const QSqlTableModel*>(index.model());
+        if (table && table->isDirty(index)) {
+            option->palette.setColor(QPalette::Text, Qt::red);
+            option->palette.setColor(QPalette::HighlightedText, Qt::red);
         }
     }
 

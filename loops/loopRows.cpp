@@ -166,6 +166,9 @@ void LoopRows::inTransaction(Change&& change)
 {
     if (!model_)
         throw RuntimeError(errorNumbers::noCurrentRecord);
+    // The rows are read again afterwards: what a cell of the grid kept unstored goes first.
+    if (model_->isDirty())
+        model_->submitAll();
     QSqlDatabase db = model_->database();
     if (!db.transaction())
         failed(db.lastError());

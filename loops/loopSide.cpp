@@ -163,6 +163,16 @@ void LoopSideOfMain::dtaLoopPoints_Error(int DataErr)
     trace.run([&] { showDataError(DataErr, "Loop Point"); });
 }
 
+void LoopSideOfMain::cellNotStored(int DataErr, const QModelIndex& cell)
+{
+    TraceScope trace(module, "Sub cellNotStored", {{"DataErr", DataErr}});
+    trace.run([&] {
+        const QString column = cell.model()->headerData(cell.column(), Qt::Horizontal).toString();
+        showTypedNotStored(QStringLiteral("text you typed in the %1 column").arg(column),
+                           QStringLiteral("cell"), DataErr, "Loop Point");
+    });
+}
+
 bool LoopSideOfMain::eventFilter(QObject* watched, QEvent* event)
 {
     if (sliderInputLocked(watched, *event))

@@ -181,6 +181,9 @@ public:
     void loopPoints_dblclick(bool ctrl, bool alt);
     void loopPoints_keyup(int keyCode, bool ctrl);
     void dtaLoopPoints_Error(int DataErr);
+    // A cell the database would not store, which keeps what was typed: says why, the full or
+    // read-only program folder when it is to blame, else as a data error.
+    void cellNotStored(int DataErr, const QModelIndex& cell);
 
     // How long Start New Loop waits for a CD to pass 100 ms, and the clock it waits on.
     static constexpr std::chrono::seconds cdStartBound{5};

@@ -1,12 +1,13 @@
 // A program folder that cannot take what is to be stored in it, full or read-only: opening a
 // wave file, Transform and its slow-down pass say so and name it, as the user's to mend rather
-// than as a program error; a CD title typed then stays on screen, shown as not saved, and is
-// saved once the folder takes it again.
+// than as a program error; a CD title or chords typed then stay on screen, shown as not saved,
+// and are saved once the folder takes them again.
 #include "tests/program/program_fixture.h"
 
 #include "app/programstate.h"
 #include "app/windowhelpers.h"
 #include "mainwindow/frmMain.h"
+#include "mainwindow/gridediting.h"
 #include "platform/cd/DriveList.h"
 #include "platform/cd/ImageDrive.h"
 #include "platform/mci/MMControl.h"
@@ -23,10 +24,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <QSqlTableModel>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -366,6 +370,92 @@ TEST_F(ProgramFolderTrouble, ACdTitleNotStoredStaysShownAsNotSaved)
         exitThroughTheMenu(),
     };
     EXPECT_EQ(run(steps, 3), 0);
+    EXPECT_EQ(trappedError(), 0) << lastError().description.toStdString();
+}
+
+// Chords typed into the loop grid on a full disk stay in their cell, in red, with a message saying
+// why; the cell left again once there is room stores them and shows them as stored.
+TEST_F(ProgramFolderTrouble, ChordsNotStoredStayInTheirCellShownAsNotSaved)
+{
+    const QString song = path(QStringLiteral("music/song.wav"));
+    QDir().mkpath(QFileInfo(song).absolutePath());
+    mci::test::writeWave16(song.toStdString(), 44100, 1, std::vector<std::int16_t>(44100, 1000));
+    const QString chords = QStringLiteral("Am/F/C/G");
+    const auto grid = [] { return control<QTableView>(main(), "loopPoints"); };
+    const auto cell = [] {
+        const QSqlTableModel& loops = *main().state().dtaLoopPoints;
+        return loops.index(0, loops.fieldIndex(QStringLiteral("chords")));
+    };
+    const auto storedChords = [this] {
+        return TestDatabase(database())
+            .value(QStringLiteral("SELECT chords FROM WaveLoopPoints"))
+            .toString();
+    };
+    // Whether the cell's text is drawn in red, as a person sees it.
+    const auto red = [&] {
+        const QImage drawn = grid()->viewport()->grab(grid()->visualRect(cell())).toImage();
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QColor pixel = drawn.pixelColor(x, y);
+                if (pixel.red() > 180 && pixel.green() < 90 && pixel.blue() < 90)
+                    return true;
+            }
+        }
+        return false;
+    };
+    std::optional<FullDisk> full;
+    qsizetype before = 0;
+    const std::vector<Person::Step> steps{
+        {QStringLiteral("started"), {}, [] { return startedUp(); }, {}},
+        {QStringLiteral("opened"),
+         [&] {
+             prompts_.queueFile(song);
+             press(main(), Qt::Key_O, Qt::ControlModifier);
+         },
+         [] { return !main().state().cdView; },
+         {}},
+        {QStringLiteral("typed"),
+         [&] {
+             before = shownMessages().size();
+             full.emplace(noRoom);
+             QApplication::setActiveWindow(&main());
+             QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {},
+                               grid()->visualRect(cell()).center());
+             for (const QChar c : chords)
+                 QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+             press(main(), Qt::Key_Return);
+         },
+         [&] { return shownMessages().size() > before; },
+         [&] {
+             full.reset();
+             EXPECT_EQ(shownMessages().mid(before),
+                       QStringList{QStringLiteral("The text you typed in the Chords column could "
+                                                  "not be saved, because the program folder ")
+                                   + home()
+                                   + QStringLiteral(" is full. Free some space on its disk and "
+                                                    "try again. It stays in the cell, in red, "
+                                                    "and is saved when you leave the cell "
+                                                    "again.")});
+             EXPECT_EQ(cell().data().toString(), chords);
+             EXPECT_TRUE(red());
+             EXPECT_NE(storedChords(), chords);
+         }},
+        {QStringLiteral("left-again"),
+         [&] {
+             before = shownMessages().size();
+             press(main(), Qt::Key_F2);
+             press(main(), Qt::Key_Return);
+         },
+         [&] { return !isEditing(*grid()); },
+         [&] {
+             EXPECT_EQ(shownMessages().mid(before), QStringList());
+             EXPECT_EQ(storedChords(), chords);
+             EXPECT_EQ(cell().data().toString(), chords);
+             EXPECT_FALSE(red());
+         }},
+        exitThroughTheMenu(),
+    };
+    EXPECT_EQ(run(steps, 1), 0);
     EXPECT_EQ(trappedError(), 0) << lastError().description.toStdString();
 }
 
