@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QMetaProperty>
+#include <QPainter>
 #include <QSqlError>
 #include <QSqlTableModel>
 #include <QStyledItemDelegate>
@@ -55,13 +56,21 @@ public:
         }
     }
 
+    // Red on the grid's own background, also in the selected row, where red would not read.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        if (notStored(index))
+            painter->fillRect(option.rect, option.palette.brush(QPalette::Base));
+        QStyledItemDelegate::paint(painter, option, index);
+    }
+
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        const auto* table = qobject_cast<const QSqlTableModel*>(index.model());
-        if (table && table->isDirty(index)) {
+        if (notStored(index)) {
+            option->state &= ~QStyle::State_Selected;
             option->palette.setColor(QPalette::Text, Qt::red);
-            option->palette.setColor(QPalette::HighlightedText, Qt::red);
         }
     }
 
@@ -74,6 +83,12 @@ public:
     }
 
 private:
+    static bool notStored(const QModelIndex& index)
+    {
+        const auto* table = qobject_cast<const QSqlTableModel*>(index.model());
+        return table && table->isDirty(index);
+    }
+
     std::set<int> readOnly_;
     WriteFailed writeFailed_;
 };

@@ -153,6 +153,11 @@ int LoopRows::lastStartingAtOrBefore(int position) const
     return static_cast<int>(sameStart - starts_.begin());
 }
 
+bool LoopRows::storeKept()
+{
+    return !model_ || !model_->isDirty() || model_->submitAll();
+}
+
 QSqlRecord LoopRows::newRow() const
 {
     QSqlRecord record = model_ ? model_->record() : QSqlRecord();
@@ -167,8 +172,7 @@ void LoopRows::inTransaction(Change&& change)
     if (!model_)
         throw RuntimeError(errorNumbers::noCurrentRecord);
     // The rows are read again afterwards: what a cell of the grid kept unstored goes first.
-    if (model_->isDirty())
-        model_->submitAll();
+    storeKept();
     QSqlDatabase db = model_->database();
     if (!db.transaction())
         failed(db.lastError());

@@ -92,6 +92,14 @@ void LoopSideOfMain::followGrid()
                     return;
                 rows_.moveTo(current.isValid() ? current.row() : LoopRows::noRow);
             });
+    // Leaving a cell that keeps what was typed stores it once the database takes it; else it
+    // stays red, as its message said, and nothing is said again.
+    connect(selection, &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex&, const QModelIndex& previous) {
+                if (!movingGrid_ && previous.model() == rows_.model()
+                    && rows_.model()->isDirty(previous))
+                    rows_.storeKept();
+            });
     connect(&c_.loopPoints, &QAbstractItemView::clicked, this, &LoopSideOfMain::loopPoints_Click,
             Qt::UniqueConnection);
     showRowInGrid();

@@ -7,7 +7,6 @@
 #include "app/programstate.h"
 #include "app/windowhelpers.h"
 #include "mainwindow/frmMain.h"
-#include "mainwindow/gridediting.h"
 #include "platform/cd/DriveList.h"
 #include "platform/cd/ImageDrive.h"
 #include "platform/mci/MMControl.h"
@@ -374,7 +373,7 @@ TEST_F(ProgramFolderTrouble, ACdTitleNotStoredStaysShownAsNotSaved)
 }
 
 // Chords typed into the loop grid on a full disk stay in their cell, in red, with a message saying
-// why; the cell left again once there is room stores them and shows them as stored.
+// why; once there is room, moving on to another cell stores them and shows them as stored.
 TEST_F(ProgramFolderTrouble, ChordsNotStoredStayInTheirCellShownAsNotSaved)
 {
     const QString song = path(QStringLiteral("music/song.wav"));
@@ -443,10 +442,12 @@ TEST_F(ProgramFolderTrouble, ChordsNotStoredStayInTheirCellShownAsNotSaved)
         {QStringLiteral("left-again"),
          [&] {
              before = shownMessages().size();
-             press(main(), Qt::Key_F2);
-             press(main(), Qt::Key_Return);
+             const QModelIndex lyrics =
+                 cell().siblingAtColumn(main().state().dtaLoopPoints->fieldIndex("lyrics"));
+             QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {},
+                               grid()->visualRect(lyrics).center());
          },
-         [&] { return !isEditing(*grid()); },
+         {},
          [&] {
              EXPECT_EQ(shownMessages().mid(before), QStringList());
              EXPECT_EQ(storedChords(), chords);
