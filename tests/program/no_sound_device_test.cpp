@@ -4,13 +4,11 @@
 #include "cd/recordForm.h"
 #include "loops/frmTrim.h"
 #include "mainwindow/frmMain.h"
-#include "platform/cd/DriveList.h"
-#include "platform/cd/ImageDrive.h"
 #include "platform/mci/MMControl.h"
 #include "platform/mci/TransportBar.h"
-#include "tests/cd/support/four_track_disc.h"
 #include "tests/platform/mci/control_fixture.h"
 #include "tests/platform/mci/wave_rig.h"
+#include "tests/program/disc_in_drive.h"
 #include "tests/program/person.h"
 #include "tests/support/named_control.h"
 
@@ -22,7 +20,6 @@
 #include <QPushButton>
 #include <QSqlTableModel>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -240,14 +237,7 @@ TEST_F(NoSoundDevice, SpaceF7AndTransformSaySoOnceAndTheWindowStaysUsable)
 // then makes the track's loop.
 TEST_F(NoSoundDevice, AFailedPlayLeavesNoErrorForTheNextCommand)
 {
-    QTemporaryDir images;
-    ASSERT_TRUE(images.isValid());
-    const std::filesystem::path cue =
-        cd::test::writeImage(images.path().toStdString(), "disc", fourTrackDisc());
-    std::vector<std::unique_ptr<cd::Drive>> drives;
-    drives.push_back(std::make_unique<cd::ImageDrive>(cue));
-    cd::DriveList driveList(std::move(drives));
-    const ScopedOverride drivesInPlace(cd::cdDrives, driveList);
+    const DiscInDrive disc;
     const auto loopComments = [] {
         QSqlTableModel& loops = *main().state().dtaLoopPoints;
         QStringList comments;

@@ -7,13 +7,11 @@
 #include "app/programstate.h"
 #include "app/windowhelpers.h"
 #include "mainwindow/frmMain.h"
-#include "platform/cd/DriveList.h"
-#include "platform/cd/ImageDrive.h"
 #include "platform/mci/MMControl.h"
 #include "platform/mci/TransportBar.h"
 #include "tests/app/test_database.h"
-#include "tests/cd/support/four_track_disc.h"
 #include "tests/platform/mci/wave_rig.h"
+#include "tests/program/disc_in_drive.h"
 #include "tests/program/full_disk.h"
 #include "tests/program/person.h"
 #include "tests/program/read_only_folder.h"
@@ -50,6 +48,26 @@ protected:
         ProgramInUse::SetUp();
         // Nothing but the program writes files while the folder is full.
         qunsetenv("LENTARO_AUDIO_CAPTURE");
+    }
+    // music/song.wav, a second of a quiet tone, written; its path.
+    QString writeSong() const
+    {
+        const QString song = path(QStringLiteral("music/song.wav"));
+        QDir().mkpath(QFileInfo(song).absolutePath());
+        mci::test::writeWave16(song.toStdString(), 44100, 1,
+                               std::vector<std::int16_t>(44100, 1000));
+        return song;
+    }
+    // File > Open Wave File (Ctrl+O) of that file, shown in the Wave view.
+    Person::Step opened(const QString& song)
+    {
+        return {QStringLiteral("opened"),
+                [this, song] {
+                    prompts_.queueFile(song);
+                    press(main(), Qt::Key_O, Qt::ControlModifier);
+                },
+                [] { return !main().state().cdView; },
+                {}};
     }
     // A first run, so that the program folder holds its database.
     void runOnce()
@@ -190,20 +208,12 @@ TEST_F(ProgramFolderTrouble, AWaveFileOpenedSaysTheFolderCannotTakeItsRow)
 // the wave file stays open in the Wave view.
 TEST_F(ProgramFolderTrouble, TransformSaysTheFolderCannotTakeTheLoop)
 {
-    const QString song = path(QStringLiteral("music/song.wav"));
-    QDir().mkpath(QFileInfo(song).absolutePath());
-    mci::test::writeWave16(song.toStdString(), 44100, 1, std::vector<std::int16_t>(44100, 1000));
+    const QString song = writeSong();
     std::optional<FullDisk> full;
     qsizetype before = 0;
     const std::vector<Person::Step> steps{
         {QStringLiteral("started"), {}, [] { return startedUp(); }, {}},
-        {QStringLiteral("opened"),
-         [&] {
-             prompts_.queueFile(song);
-             press(main(), Qt::Key_O, Qt::ControlModifier);
-         },
-         [] { return !main().state().cdView; },
-         {}},
+        opened(song),
         {QStringLiteral("transformed"),
          [&] {
              before = shownMessages().size();
@@ -232,9 +242,7 @@ TEST_F(ProgramFolderTrouble, TransformSaysTheFolderCannotTakeTheLoop)
 // folder; nothing plays then, and the status says so.
 TEST_F(ProgramFolderTrouble, ASlowDownPassSaysTheFolderCannotTakeTheSlowedLoop)
 {
-    const QString song = path(QStringLiteral("music/song.wav"));
-    QDir().mkpath(QFileInfo(song).absolutePath());
-    mci::test::writeWave16(song.toStdString(), 44100, 1, std::vector<std::int16_t>(44100, 1000));
+    const QString song = writeSong();
     // Transform cuts the loop into temp.wav while there is room; Play then starts the pass.
     storePreferenceText(QStringLiteral("AutoSlow"), "False");
     const struct {
@@ -249,13 +257,7 @@ TEST_F(ProgramFolderTrouble, ASlowDownPassSaysTheFolderCannotTakeTheSlowedLoop)
         qsizetype before = 0;
         const std::vector<Person::Step> steps{
             {QStringLiteral("started"), {}, [] { return startedUp(); }, {}},
-            {QStringLiteral("opened"),
-             [&] {
-                 prompts_.queueFile(song);
-                 press(main(), Qt::Key_O, Qt::ControlModifier);
-             },
-             [] { return !main().state().cdView; },
-             {}},
+            opened(song),
             {QStringLiteral("transformed"),
              [] { click(control<QPushButton>(main(), "cmdSlowPlay")); },
              [] { return programState().gvSlowMode; },
@@ -297,14 +299,7 @@ TEST_F(ProgramFolderTrouble, ASlowDownPassSaysTheFolderCannotTakeTheSlowedLoop)
 // left again once there is room, it is stored and shown as stored.
 TEST_F(ProgramFolderTrouble, ACdTitleNotStoredStaysShownAsNotSaved)
 {
-    QTemporaryDir images;
-    ASSERT_TRUE(images.isValid());
-    const std::filesystem::path cue =
-        cd::test::writeImage(images.path().toStdString(), "disc", fourTrackDisc());
-    std::vector<std::unique_ptr<cd::Drive>> drives;
-    drives.push_back(std::make_unique<cd::ImageDrive>(cue));
-    cd::DriveList driveList(std::move(drives));
-    const ScopedOverride drivesInPlace(cd::cdDrives, driveList);
+    const DiscInDrive disc;
     runOnce();
 
     const QString title = QStringLiteral("Blue Train");
@@ -376,9 +371,7 @@ TEST_F(ProgramFolderTrouble, ACdTitleNotStoredStaysShownAsNotSaved)
 // why; once there is room, moving on to another cell stores them and shows them as stored.
 TEST_F(ProgramFolderTrouble, ChordsNotStoredStayInTheirCellShownAsNotSaved)
 {
-    const QString song = path(QStringLiteral("music/song.wav"));
-    QDir().mkpath(QFileInfo(song).absolutePath());
-    mci::test::writeWave16(song.toStdString(), 44100, 1, std::vector<std::int16_t>(44100, 1000));
+    const QString song = writeSong();
     const QString chords = QStringLiteral("Am/F/C/G");
     const auto grid = [] { return control<QTableView>(main(), "loopPoints"); };
     const auto cell = [] {
@@ -406,13 +399,7 @@ TEST_F(ProgramFolderTrouble, ChordsNotStoredStayInTheirCellShownAsNotSaved)
     qsizetype before = 0;
     const std::vector<Person::Step> steps{
         {QStringLiteral("started"), {}, [] { return startedUp(); }, {}},
-        {QStringLiteral("opened"),
-         [&] {
-             prompts_.queueFile(song);
-             press(main(), Qt::Key_O, Qt::ControlModifier);
-         },
-         [] { return !main().state().cdView; },
-         {}},
+        opened(song),
         {QStringLiteral("typed"),
          [&] {
              before = shownMessages().size();
