@@ -243,6 +243,7 @@ private:
     // Why the folder of tempslow.wav could not take the latest pass's output, when it is to
     // blame for the pass's failure; empty otherwise.
     QString passFolderTrouble_;
+    // This run has offered to make the slowed loop without real-time play.
     bool renderedOffered_ = false;
     WaveLoopCapture capture_{c_, *host_, *this};
 };

@@ -50,6 +50,9 @@ const QString renderedOffer = QStringLiteral(
     "played once it is ready, and File > Save Last Slowed-Down File can keep it. The Settings "
     "dialog's \"Transform in Real-Time\" switches back.");
 
+const QString cannotBeHeardLive = QStringLiteral(
+    "The loop cannot be heard while it is transformed, because no sound output could be opened.");
+
 // The results a real-time pass gives when its sound output fails it.
 bool playbackFailure(std::int32_t result)
 {
@@ -205,10 +208,7 @@ void LoopSideOfMain::offerRenderedPass(const audio::Status& refused)
         return;
     // That no output could be opened is told once a run, by whichever command met it first.
     ProgramState& program = programState();
-    const QString why = program.noSoundOutputShown ? QStringLiteral(
-                            "The loop cannot be heard while it is transformed, because no sound "
-                            "output could be opened.")
-                                                   : noSoundOutputText(refused);
+    const QString why = program.noSoundOutputShown ? cannotBeHeardLive : noSoundOutputText(refused);
     program.noSoundOutputShown = true;
     if (forms::MsgBox(why + renderedOffer, forms::Buttons::YesNo, forms::Icon::Exclamation)
         != forms::Answer::Yes)
