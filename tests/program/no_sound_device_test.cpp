@@ -137,8 +137,8 @@ protected:
             }};
     }
     // Transform pressed, its real-time pass failing for want of an output: the offer, when one
-    // comes, answered. What shows once the pass has ended: how many boxes in all, the last one,
-    // nothing playing.
+    // comes, answered. What shows once the pass has ended, and after Yes the slowed loop is made:
+    // how many boxes in all, the last one, nothing playing.
     Person::Step transformed(const QString& name, std::optional<forms::Answer> answer,
                              int expectedBoxes, const QString& last)
     {
@@ -149,7 +149,9 @@ protected:
                     click(control<QPushButton>(main(), "cmdSlowPlay"));
                 },
                 [this, expectedBoxes] {
-                    return boxes() >= expectedBoxes && !main().loops().passRunning();
+                    // Yes makes the slowed loop before it settles.
+                    return boxes() >= expectedBoxes && !main().loops().passRunning()
+                           && (programState().gvRealtime || programState().gvSlowedFileReady);
                 },
                 [this, expectedBoxes, last] {
                     mci::test::drainEvents();
