@@ -21,4 +21,17 @@ void showDataError(int DataErr, const char* control)
                   + supportEmailAddress + QStringLiteral(")"));
 }
 
+void showTypedNotStored(const QString& what, const QString& where, int DataErr, const char* control)
+{
+    const QString trouble = storageTrouble();
+    if (trouble.isEmpty()) {
+        showDataError(DataErr, control);
+        return;
+    }
+    forms::MsgBox(QStringLiteral("The %1 could not be saved, because %2. It stays in the %3, in "
+                                 "red, and is saved when you leave the %3 again.")
+                      .arg(what, trouble, where),
+                  forms::Buttons::OkOnly, forms::Icon::Exclamation);
+}
+
 } // namespace lentaro

@@ -73,6 +73,10 @@ struct ProgramState {
     // not be saved (settingsproblems.h); each is told once a run.
     bool settingsDamageShown = false;
     bool settingsSaveFailureShown = false;
+    // The user has been told this run that no sound output, or no sound input, could be opened
+    // (soundtroublenotice.h), by whichever command met it first; each is told once a run.
+    bool noSoundOutputShown = false;
+    bool noSoundInputShown = false;
 };
 
 // The program's one program state.

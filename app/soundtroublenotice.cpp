@@ -26,15 +26,6 @@ void tellOnce(bool& told, const QString& text)
         [text] { forms::MsgBox(text, forms::Buttons::OkOnly, forms::Icon::Exclamation); });
 }
 
-QString noSoundOutputText(const audio::Status& why)
-{
-    return QStringLiteral("No sound output could be opened: %1.\n\nCheck the desktop's sound "
-                          "settings: a sound output device must be there, switched on and "
-                          "chosen for playback. ")
-               .arg(reasonOf(why))
-           + toWorkWithoutSound;
-}
-
 QString noSoundInputText(const audio::Status& why)
 {
     return QStringLiteral("No sound input could be opened: %1.\n\nCheck the desktop's sound "
@@ -46,14 +37,23 @@ QString noSoundInputText(const audio::Status& why)
 
 } // namespace
 
+QString noSoundOutputText(const audio::Status& why)
+{
+    return QStringLiteral("No sound output could be opened: %1.\n\nCheck the desktop's sound "
+                          "settings: a sound output device must be there, switched on and "
+                          "chosen for playback. ")
+               .arg(reasonOf(why))
+           + toWorkWithoutSound;
+}
+
 void SoundTroubleNotice::noOutput(const audio::Status& why)
 {
-    tellOnce(outputTold_, noSoundOutputText(why));
+    tellOnce(programState().noSoundOutputShown, noSoundOutputText(why));
 }
 
 void SoundTroubleNotice::noInput(const audio::Status& why)
 {
-    tellOnce(inputTold_, noSoundInputText(why));
+    tellOnce(programState().noSoundInputShown, noSoundInputText(why));
 }
 
 } // namespace lentaro

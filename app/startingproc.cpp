@@ -109,7 +109,8 @@ void Main(const StartupLinks& links)
                 return;
             }
         }
-        // A folder that cannot take the shipped files cannot hold the database either.
+        // A folder that cannot take the shipped files cannot hold the database either; such a
+        // start ends before it makes anything there.
         const QStringList shipped = shippedFilesToCopy();
         if (!shipped.isEmpty()) {
             if (const QString trouble = storageTrouble(); !trouble.isEmpty()) {

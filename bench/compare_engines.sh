@@ -3,6 +3,8 @@
 # the default compiler builds it (what ./run.sh makes: CMAKE_BUILD_TYPE=Release, no compiler named)
 # and, beside it, as the other of gcc and clang builds it.
 #
+# With BEFORE set to another checkout, its engine is built and timed beside (see below).
+#
 # The job: a 60-second 44.1 kHz 16-bit file (the benchmark's own fixtures) slowed to half speed.
 #   engine:       bench_vocoder's pass at N = 2048, window mode 1, mono WAV output, no playback
 #   soundstretch: soundstretch in.wav out.wav -tempo=-50
@@ -57,6 +59,14 @@ for b in "${compilers[@]}"; do
   label[$b]="$("$version" --version | head -1)"
 done
 label[default]="${label[default]} (default compiler, what ./run.sh builds)"
+# BEFORE=<another checkout of the project>: its engine too, built as the default compiler builds
+# this one, timed in the same rounds, so that a change's cost is read off one run.
+if [ -n "${BEFORE:-}" ]; then
+  cmake -S "$BEFORE" -B "$builds/before" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLENTARO_BENCH=ON >/dev/null
+  cmake --build "$builds/before" --target bench_vocoder bench_fft >/dev/null
+  compilers+=(before)
+  label[before]="the engine of $BEFORE ($(git -C "$BEFORE" log -1 --format=%h 2>/dev/null)), default compiler"
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -2,7 +2,6 @@
 #include "cd/cdfields.h"
 
 #include "app/dataerror.h"
-#include "app/storagetrouble.h"
 #include "cd/cdrows.h"
 #include "cd/cdsidehost.h"
 #include "mainwindow/gridediting.h"
@@ -170,15 +169,8 @@ void CdFields::markSaved(QLineEdit& field, bool saved)
 void CdFields::notSaved(QLineEdit& field, const QString& what, const char* control)
 {
     markSaved(field, false);
-    const QString trouble = storageTrouble();
-    if (trouble.isEmpty()) {
-        showDataError(errorNumbers::databaseCallFailed, control);
-        return;
-    }
-    forms::MsgBox(QStringLiteral("The %1 you typed could not be saved, because %2. It stays in the "
-                                 "field, in red, and is saved when you leave the field again.")
-                      .arg(what, trouble),
-                  forms::Buttons::OkOnly, forms::Icon::Exclamation);
+    showTypedNotStored(what + QStringLiteral(" you typed"), QStringLiteral("field"),
+                       errorNumbers::databaseCallFailed, control);
 }
 
 void CdFields::keepTyped()

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QMetaProperty>
+#include <QPainter>
 #include <QSqlError>
 #include <QSqlTableModel>
 #include <QStyledItemDelegate>
@@ -25,7 +26,8 @@ namespace {
 
 constexpr int badLayout = 3273;
 
-// Opens no editor in the columns the layout keeps read-only.
+// Opens no editor in the columns the layout keeps read-only, and shows in red what was typed and
+// is not stored yet.
 class LayoutDelegate : public QStyledItemDelegate
 {
 public:
@@ -40,16 +42,35 @@ public:
                       const QModelIndex& index) const override
     {
         const QByteArray property = editor->metaObject()->userProperty().name();
-        if (model->setData(index, editor->property(property.constData()), Qt::EditRole))
-            return;
+        const bool set =
+            model->setData(index, editor->property(property.constData()), Qt::EditRole);
         auto* table = qobject_cast<QSqlTableModel*>(model);
         if (!table)
             return;
-        const QSqlError error = table->lastError();
-        table->revertRow(index.row());
+        // What a cell kept unstored before goes with this, also when this changed nothing.
+        if (set && (!table->isDirty() || table->submitAll()))
+            return;
         if (writeFailed_) {
-            const int number = error.nativeErrorCode().toInt();
-            writeFailed_(number != 0 ? number : errorNumbers::databaseCallFailed);
+            const int number = table->lastError().nativeErrorCode().toInt();
+            writeFailed_(number != 0 ? number : errorNumbers::databaseCallFailed, index);
+        }
+    }
+
+    // Red on the grid's own background, also in the selected row, where red would not read.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        if (notStored(index))
+            painter->fillRect(option.rect, option.palette.brush(QPalette::Base));
+        QStyledItemDelegate::paint(painter, option, index);
+    }
+
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (notStored(index)) {
+            option->state &= ~QStyle::State_Selected;
+            option->palette.setColor(QPalette::Text, Qt::red);
         }
     }
 
@@ -62,6 +83,12 @@ public:
     }
 
 private:
+    static bool notStored(const QModelIndex& index)
+    {
+        const auto* table = qobject_cast<const QSqlTableModel*>(index.model());
+        return table && table->isDirty(index);
+    }
+
     std::set<int> readOnly_;
     WriteFailed writeFailed_;
 };

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+class QModelIndex;
 class QTableView;
 
 namespace lentaro {
@@ -41,9 +42,10 @@ struct GridLayout {
 GridLayout readGridLayout(const QString& path, const QString& name);
 
 // Shows the grid's model through the layout: only its columns, in its order, with its captions,
-// widths (widened where the caption would not fit), fonts and read-only columns. A cell the database would not store is shown as stored
-// again and reported to writeFailed with the database's error number.
-using WriteFailed = std::function<void(int error)>;
+// widths (widened where the caption would not fit), fonts and read-only columns. A cell the
+// database would not store keeps what was typed, in red, and is reported to writeFailed with the
+// database's error number; what is not stored yet is tried again whenever an edit ends.
+using WriteFailed = std::function<void(int error, const QModelIndex& cell)>;
 void applyGridLayout(QTableView& grid, const GridLayout& layout, WriteFailed writeFailed = {});
 
 } // namespace lentaro

@@ -153,6 +153,11 @@ int LoopRows::lastStartingAtOrBefore(int position) const
     return static_cast<int>(sameStart - starts_.begin());
 }
 
+bool LoopRows::storeKept()
+{
+    return !model_ || !model_->isDirty() || model_->submitAll();
+}
+
 QSqlRecord LoopRows::newRow() const
 {
     QSqlRecord record = model_ ? model_->record() : QSqlRecord();
@@ -166,6 +171,8 @@ void LoopRows::inTransaction(Change&& change)
 {
     if (!model_)
         throw RuntimeError(errorNumbers::noCurrentRecord);
+    // The rows are read again afterwards: what a cell of the grid kept unstored goes first.
+    storeKept();
     QSqlDatabase db = model_->database();
     if (!db.transaction())
         failed(db.lastError());

@@ -61,6 +61,10 @@ public:
     // Deletes the current row; run-time error 3021 when there is none.
     void deleteCurrent();
 
+    // Stores what a cell of the grid keeps unstored, when there is any; false when the database
+    // still refuses it, which then stays kept.
+    bool storeKept();
+
     // An empty record with the loop table's fields, for add().
     QSqlRecord newRow() const;
 

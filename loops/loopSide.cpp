@@ -95,6 +95,14 @@ void LoopSideOfMain::followGrid()
                     return;
                 rows_.moveTo(current.isValid() ? current.row() : LoopRows::noRow);
             });
+    // Leaving a cell that keeps what was typed stores it once the database takes it; else it
+    // stays red, as its message said, and nothing is said again.
+    connect(selection, &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex&, const QModelIndex& previous) {
+                if (!movingGrid_ && previous.model() == rows_.model()
+                    && rows_.model()->isDirty(previous))
+                    rows_.storeKept();
+            });
     connect(&c_.loopPoints, &QAbstractItemView::clicked, this, &LoopSideOfMain::loopPoints_Click,
             Qt::UniqueConnection);
     showRowInGrid();
@@ -164,6 +172,16 @@ void LoopSideOfMain::dtaLoopPoints_Error(int DataErr)
 {
     TraceScope trace(module, "Sub dtaLoopPoints_Error", {{"DataErr", DataErr}});
     trace.run([&] { showDataError(DataErr, "Loop Point"); });
+}
+
+void LoopSideOfMain::cellNotStored(int DataErr, const QModelIndex& cell)
+{
+    TraceScope trace(module, "Sub cellNotStored", {{"DataErr", DataErr}});
+    trace.run([&] {
+        const QString column = cell.model()->headerData(cell.column(), Qt::Horizontal).toString();
+        showTypedNotStored(QStringLiteral("text you typed in the %1 column").arg(column),
+                           QStringLiteral("cell"), DataErr, "Loop Point");
+    });
 }
 
 bool LoopSideOfMain::eventFilter(QObject* watched, QEvent* event)

@@ -24,6 +24,10 @@
 
 namespace lentaro {
 
+namespace audio {
+struct Status;
+}
+
 // The main window's whole loop side: the loop rows and their grid, the three grid views, making loops
 // live or one per track, the loop maker, playing and trimming loops, and saving their chords and
 // lyrics, the slow-down road from Transform to the replayed slowed loop, the speed and pitch
@@ -178,6 +182,9 @@ public:
     void loopPoints_dblclick(bool ctrl, bool alt);
     void loopPoints_keyup(int keyCode, bool ctrl);
     void dtaLoopPoints_Error(int DataErr);
+    // A cell the database would not store, which keeps what was typed: says why, the full or
+    // read-only program folder when it is to blame, else as a data error.
+    void cellNotStored(int DataErr, const QModelIndex& cell);
 
     // How long Start New Loop waits for a CD to pass 100 ms, and the clock it waits on.
     static constexpr std::chrono::seconds cdStartBound{5};
@@ -203,6 +210,9 @@ private:
     void showPassFailure(std::int32_t result);
     // tempslow.wav, the finished pass, open in the wave control with the range to replay.
     void openSlowedLoop();
+    // A real-time pass found no sound output: offers, once a run, to make the slowed loop
+    // without playing it live.
+    void offerRenderedPass(const audio::Status& refused);
     void setReplayRange();
     void focusWaveView();
     void showRowInGrid();
@@ -235,6 +245,11 @@ private:
     PassCount passes_;
     // The latest pass started was rendered (no real-time play).
     bool renderedPass_ = false;
+    // Why the folder of tempslow.wav could not take the latest pass's output, when it is to
+    // blame for the pass's failure; empty otherwise.
+    QString passFolderTrouble_;
+    // This run has offered to make the slowed loop without real-time play.
+    bool renderedOffered_ = false;
     WaveLoopCapture capture_{c_, *host_, *this};
 };
 

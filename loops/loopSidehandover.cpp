@@ -6,6 +6,8 @@
 #include "app/messages.h"
 #include "app/preferences.h"
 #include "app/programstate.h"
+#include "app/soundtroublenotice.h"
+#include "app/storagetrouble.h"
 #include "app/timetexts.h"
 #include "app/workingfiles.h"
 #include "loops/trimGraph.h"
@@ -20,12 +22,15 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
+
+#include <utility>
 
 namespace lentaro {
 
@@ -44,6 +49,9 @@ const QString renderedOffer = QStringLiteral(
     "\n\nTransform without real-time playback instead? The slowed-down loop is then made first and "
     "played once it is ready, and File > Save Last Slowed-Down File can keep it. The Settings "
     "dialog's \"Transform in Real-Time\" switches back.");
+
+const QString cannotBeHeardLive = QStringLiteral(
+    "The loop cannot be heard while it is transformed, because no sound output could be opened.");
 
 // The results a real-time pass gives when its sound output fails it.
 bool playbackFailure(std::int32_t result)
@@ -94,11 +102,16 @@ bool LoopSideOfMain::latestPassEnded(std::int32_t result)
 {
     if (!passes_.ended(result))
         return false;
+    passFolderTrouble_.clear();
     // A pass that failed (a full disk) or was stopped on its way wrote part of the loop at most:
     // nothing offers it as the slowed-down loop, to replay or to save. One stopped while the last
     // of it was still to be heard had written it all.
-    if (!passSucceeded() || (!isLoopTag(c_.tmrLoopDLL.Tag) && !ranToItsEnd()))
+    if (!passSucceeded() || (!isLoopTag(c_.tmrLoopDLL.Tag) && !ranToItsEnd())) {
+        // Asked while what the pass wrote is still there: it may be all that fills the disk.
+        if (result == kv::kFileError)
+            passFolderTrouble_ = folderTrouble(QFileInfo(tempSlowWav()).absolutePath());
         QFile::remove(tempSlowWav());
+    }
     return true;
 }
 
@@ -144,6 +157,8 @@ void LoopSideOfMain::tmrLoopDLL_Timer()
         program.gvSlowedFileReady = false;
         program.gvPlayState.setState(false);
         c_.tmrLoopDLL.Tag.clear();
+        // The status says that nothing plays before the box says why.
+        host_->updateWaveStatus();
         showPassFailure(passes_.lastResult());
     } else {
         openSlowedLoop();
@@ -177,6 +192,13 @@ bool LoopSideOfMain::passSucceeded() const
 
 void LoopSideOfMain::showPassFailure(std::int32_t result)
 {
+    if (!passFolderTrouble_.isEmpty()) {
+        forms::MsgBox(QStringLiteral("The slowed-down loop could not be written to tempslow.wav, "
+                                     "because %1.")
+                          .arg(passFolderTrouble_),
+                      forms::Buttons::OkOnly, forms::Icon::Exclamation);
+        return;
+    }
     // A pass that reported success but wrote no sound is told as the engine tells that.
     const std::int32_t shown =
         result == kv::kOk || result == kv::kEndOfFile ? kv::kNoSoundData : result;
@@ -186,17 +208,25 @@ void LoopSideOfMain::showPassFailure(std::int32_t result)
         forms::MsgBox(slowdownFailedText(shown, QString::fromUtf8(kv::resultText(shown))));
         return;
     }
-    const QString reason =
-        QStringLiteral("No sound output could be opened: ")
-        + QString::fromStdString(refused.detail.empty() ? audio::errorText(refused.error)
-                                                        : refused.detail);
-    const forms::Answer answer = forms::MsgBox(slowdownFailedText(shown, reason) + renderedOffer,
-                                               forms::Buttons::YesNo, forms::Icon::Exclamation);
-    if (answer != forms::Answer::Yes)
+    offerRenderedPass(refused);
+}
+
+void LoopSideOfMain::offerRenderedPass(const audio::Status& refused)
+{
+    // Asked once a run: after No, a real-time pass without an output fails as quietly as Space
+    // and F7 then do, the status saying that nothing plays.
+    if (std::exchange(renderedOffered_, true))
+        return;
+    // That no output could be opened is told once a run, by whichever command met it first.
+    ProgramState& program = programState();
+    const QString why = program.noSoundOutputShown ? cannotBeHeardLive : noSoundOutputText(refused);
+    program.noSoundOutputShown = true;
+    if (forms::MsgBox(why + renderedOffer, forms::Buttons::YesNo, forms::Icon::Exclamation)
+        != forms::Answer::Yes)
         return;
     // What the settings dialog's switch does; the pass then only writes the slowed loop.
-    writePref(QStringLiteral("Realtime"), programState().gvRealtime, false);
-    if (programState().gvSlowMode)
+    writePref(QStringLiteral("Realtime"), program.gvRealtime, false);
+    if (program.gvSlowMode)
         playSlowDownLoop();
 }
 

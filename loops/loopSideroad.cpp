@@ -142,6 +142,8 @@ void LoopSideOfMain::playSlowDownLoop()
             const double pitchfactor = calcPitchFactor();
             if (!TempWavPresent() || !slowItDown(factor, pitchfactor)) {
                 program.gvPlayState.setState(false);
+                if (program.gvSlowMode)
+                    host_->updateWaveStatus();
                 return;
             }
             saveCurrentPct();

@@ -45,7 +45,8 @@ void LoopSideOfMain::useLayout(const QString& fileName, const QString& layoutNam
 
 void LoopSideOfMain::applyLayout()
 {
-    applyGridLayout(c_.loopPoints, layout_, [this](int error) { dtaLoopPoints_Error(error); });
+    applyGridLayout(c_.loopPoints, layout_,
+                    [this](int error, const QModelIndex& cell) { cellNotStored(error, cell); });
 }
 
 void LoopSideOfMain::mnuChooseView_Click(int index)

@@ -25,6 +25,8 @@ public:
     virtual void setEnabled(bool enabled) = 0;
     // The status text of the slowed-down loop that plays at the current speed.
     virtual void showLoopPlaying() = 0;
+    // The status text for what the wave device does now: playing, stopped, or SlowPlay paused.
+    virtual void updateWaveStatus() = 0;
     virtual bool isWaveViewOpen() = 0;
 };
 

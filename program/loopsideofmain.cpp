@@ -36,6 +36,7 @@ public:
     void addToMRUs(const QString& fn) override { main_.addToMRUs(fn); }
     void setEnabled(bool enabled) override { main_.setEnabled(enabled); }
     void showLoopPlaying() override { main_.showLoopPlaying(); }
+    void updateWaveStatus() override { main_.updateWaveStatus(); }
     bool isWaveViewOpen() override { return main_.waveView().isOpen(); }
 
 private:

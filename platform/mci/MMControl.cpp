@@ -342,6 +342,7 @@ int MMControl::length()
 
 void MMControl::setTrack(int track)
 {
+    error_ = {};
     track_ = track;
     const Reading count = ask([](const Device& device) { return device.tracks(); });
     if (count.outcome.ok() && (track < 1 || track > count.value))

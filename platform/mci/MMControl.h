@@ -68,6 +68,8 @@ public:
     int position();
     int length();
     int track() const { return track_; }
+    // Starts the questions about one track (TrackLength, TrackPosition): Error then tells of
+    // that track alone, not of a command before it; a track the disc lacks sets it.
     void setTrack(int track);
     int tracks();
     int trackLength();

@@ -46,6 +46,7 @@ public:
     void addToMRUs(const QString& fn) override { rig_.addToMRUs(fn); }
     void setEnabled(bool enabled) override { rig_.setEnabled(enabled); }
     void showLoopPlaying() override { rig_.showLoopPlaying(); }
+    void updateWaveStatus() override { rig_.updateWaveStatus(); }
     bool isWaveViewOpen() override { return rig_.isWaveViewOpen(); }
 
 private:
@@ -191,6 +192,18 @@ void LoopSideRig::showLoopPlaying()
 {
     pnlMsg->setText(QStringLiteral("Playing loop at ") + QString::number(state_.slowDownPercent())
                     + QStringLiteral("% of original speed."));
+}
+
+void LoopSideRig::updateWaveStatus()
+{
+    const ProgramState& program = programState();
+    const QString text = QStringLiteral("Wave file ") + WaveControl->fileName();
+    if (program.gvSlowMode) {
+        if (!playing() && !program.gvPlayState.state().toBool())
+            pnlMsg->setText(QStringLiteral("SlowPlay paused"));
+    } else {
+        pnlMsg->setText(playing() ? text + QStringLiteral(" playing") : text);
+    }
 }
 
 bool LoopSideRig::isWaveViewOpen()

@@ -50,6 +50,7 @@ public:
     // The slowed file kept under a name is the one call; the program's tests read the menu.
     void addToMRUs(const QString&) {}
     void showLoopPlaying();
+    void updateWaveStatus();
     // Throws as the waveform view's own question does when waveViewOpenFails.
     bool isWaveViewOpen();
 

@@ -19,6 +19,10 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QSqlTableModel>
 #include <QTableView>
 #include <QTest>
@@ -624,26 +628,69 @@ TEST_F(LoopSideTest, ADataErrorNamesItsNumberAndWhereToReportIt)
               "control (send e-mail to support@lentaro.org)");
 }
 
-TEST_F(LoopSideTest, ANoteTheDatabaseRefusesIsReportedAndShownAsStored)
+// A note the database refuses stays in its cell with the data error; leaving the cell again
+// stores it once the database takes it, and a later note goes with it.
+TEST_F(LoopSideTest, ANoteTheDatabaseRefusesStaysInItsCellAndIsStoredWhenLeftAgain)
 {
     LoopSideRig& rig = ready();
-    waveWithLoops({{1000, {}}});
-    execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON WaveLoopPoints BEGIN "
-                           "SELECT RAISE(ABORT, 'refused'); END"));
+    waveWithLoops({{1000, {}}, {3000, {}}});
     QTableView& grid = *rig.loopPoints;
     auto* model = qobject_cast<QSqlTableModel*>(grid.model());
-    const QModelIndex cell = model->index(0, model->fieldIndex(QStringLiteral("Comment")));
-    QStyleOptionViewItem option;
-    QWidget* editor = grid.itemDelegate()->createEditor(grid.viewport(), option, cell);
-    ASSERT_NE(editor, nullptr);
-    qobject_cast<QLineEdit*>(editor)->setText(QStringLiteral("new note"));
-    grid.itemDelegate()->setModelData(editor, model, cell);
-    delete editor;
-    ASSERT_FALSE(shownMessages().isEmpty());
+    // On the program's own connection, which the grid's reads keep from other connections.
+    const auto refusing = [&](bool refuse) {
+        QSqlQuery change(model->database());
+        EXPECT_TRUE(change.exec(refuse ? QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON "
+                                                        "WaveLoopPoints BEGIN SELECT "
+                                                        "RAISE(ABORT, 'refused'); END")
+                                       : QStringLiteral("DROP TRIGGER refuse")))
+            << change.lastError().text().toStdString();
+    };
+    refusing(true);
+    const auto comment = [&](int row) {
+        return model->index(row, model->fieldIndex(QStringLiteral("Comment")));
+    };
+    // Typed into the cell's editor, which is then left.
+    const auto type = [&](const QModelIndex& cell, const QString& text) {
+        QStyleOptionViewItem option;
+        QWidget* editor = grid.itemDelegate()->createEditor(grid.viewport(), option, cell);
+        ASSERT_NE(editor, nullptr);
+        grid.itemDelegate()->setEditorData(editor, cell);
+        if (!text.isNull())
+            qobject_cast<QLineEdit*>(editor)->setText(text);
+        grid.itemDelegate()->setModelData(editor, model, cell);
+        delete editor;
+    };
+    const auto stored = [&] {
+        return rows(QStringLiteral("SELECT Comment FROM WaveLoopPoints ORDER BY startTime"));
+    };
+    type(comment(0), QStringLiteral("new note"));
+    ASSERT_EQ(shownMessages().size(), 1);
     EXPECT_TRUE(shownMessages().back().startsWith(
         "Please inform programmer that there has been a data error "));
-    EXPECT_EQ(cell.data().toString(), "loop 1");
-    EXPECT_EQ(rows(QStringLiteral("SELECT Comment FROM WaveLoopPoints"))[0][0], "loop 1");
+    EXPECT_EQ(comment(0).data().toString(), "new note");
+    EXPECT_EQ(stored()[0][0], "loop 1");
+
+    type(comment(0), QString());
+    EXPECT_EQ(shownMessages().size(), 2) << "still refused, and said again";
+
+    refusing(false);
+    type(comment(0), QString());
+    EXPECT_EQ(shownMessages().size(), 2);
+    EXPECT_EQ(stored()[0][0], "new note");
+
+    // A change of another row, which reads the rows again, stores the note kept first.
+    refusing(true);
+    type(comment(0), QStringLiteral("verse"));
+    refusing(false);
+    QSqlRecord speed;
+    speed.append(QSqlField(QStringLiteral("lastPct"), QMetaType(QMetaType::Int)));
+    speed.setValue(0, 70);
+    loops_->rows().editRow(model->index(1, model->fieldIndex("rowKey")).data(), speed);
+    EXPECT_EQ(shownMessages().size(), 3);
+    EXPECT_EQ(comment(0).data().toString(), "verse");
+    EXPECT_EQ(rows(QStringLiteral("SELECT Comment, lastPct FROM WaveLoopPoints ORDER BY "
+                                  "startTime")),
+              (QList<QVariantList>{{"verse", 50}, {"loop 2", 70}}));
 }
 
 TEST_F(LoopSideTest, RightClicksExplainTheGridAndStartNewLoop)

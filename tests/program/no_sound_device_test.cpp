@@ -5,8 +5,10 @@
 #include "loops/frmTrim.h"
 #include "mainwindow/frmMain.h"
 #include "platform/mci/MMControl.h"
+#include "platform/mci/TransportBar.h"
 #include "tests/platform/mci/control_fixture.h"
 #include "tests/platform/mci/wave_rig.h"
+#include "tests/program/disc_in_drive.h"
 #include "tests/program/person.h"
 #include "tests/support/named_control.h"
 
@@ -14,10 +16,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
+#include <QSqlTableModel>
+#include <QTableView>
+#include <QTest>
 #include <QToolButton>
 
 #include <cmath>
+#include <optional>
 
 namespace lentaro::test {
 namespace {
@@ -37,13 +44,15 @@ const QString noInput = QStringLiteral(
 const QString noDrive = QStringLiteral(
     "No CD drive was found. Once one is connected, choose it in Settings with \"Choose/Change CD "
     "Drive\".");
-const QString passFailed = QStringLiteral(
-    "The slowdown process failed with error code 4 (No sound output could be opened: there is no "
-    "sound output device). Please try again. If that doesn't work, please contact "
-    "support@lentaro.org. Thanks.\n\nTransform without real-time playback instead? The "
-    "slowed-down loop is then made first and played once it is ready, and File > Save Last "
-    "Slowed-Down File can keep it. The Settings dialog's \"Transform in Real-Time\" switches "
-    "back.");
+const QString renderedOffer = QStringLiteral(
+    "\n\nTransform without real-time playback instead? The slowed-down loop is then made first "
+    "and played once it is ready, and File > Save Last Slowed-Down File can keep it. The Settings "
+    "dialog's \"Transform in Real-Time\" switches back.");
+// Transform's offer when the run has told already that no sound output could be opened.
+const QString offer =
+    QStringLiteral("The loop cannot be heard while it is transformed, because no sound output "
+                   "could be opened.")
+    + renderedOffer;
 
 // tone.wav: two seconds of 440 Hz, 16-bit mono.
 void writeTone(const QString& path)
@@ -127,32 +136,43 @@ protected:
                     control<QLabel>(main(), "pnlMsg")->text().endsWith(QLatin1String(" playing")));
             }};
     }
-    // Transform pressed, its real-time pass failing for want of an output; the offer answered.
-    // The boxes are counted over the runs.
-    Person::Step transformed(forms::Answer answer, int failures)
+    // Transform pressed, its real-time pass failing for want of an output: the offer, when one
+    // comes, answered. What shows once the pass has ended, and after Yes the slowed loop is made:
+    // how many boxes in all, the last one, nothing playing.
+    Person::Step transformed(const QString& name, std::optional<forms::Answer> answer,
+                             int expectedBoxes, const QString& last)
     {
-        return {QStringLiteral("transformed"),
+        return {name,
                 [this, answer] {
-                    prompts_.queueAnswer(answer);
+                    if (answer)
+                        prompts_.queueAnswer(*answer);
                     click(control<QPushButton>(main(), "cmdSlowPlay"));
                 },
-                [this, failures] {
-                    return boxesBeginning(QStringLiteral("The slowdown process")).size()
-                           == failures;
+                [this, expectedBoxes] {
+                    // Yes makes the slowed loop before it settles.
+                    return boxes() >= expectedBoxes && !main().loops().passRunning()
+                           && (programState().gvRealtime || programState().gvSlowedFileReady);
                 },
-                [this, failures] {
-                    EXPECT_EQ(boxesBeginning(QStringLiteral("The slowdown process")),
-                              QStringList(failures, passFailed));
+                [this, expectedBoxes, last] {
+                    mci::test::drainEvents();
+                    EXPECT_EQ(boxes(), expectedBoxes);
+                    EXPECT_EQ(shownMessages().back(), last);
                     EXPECT_TRUE(programState().gvSlowMode);
+                    EXPECT_TRUE(main().isEnabled());
+                    if (programState().gvRealtime) {
+                        EXPECT_FALSE(programState().gvPlayState.state().toBool());
+                        EXPECT_EQ(control<QLabel>(main(), "pnlMsg")->text(),
+                                  QStringLiteral("SlowPlay paused"));
+                    }
                 }};
     }
 
     QString tone_;
 };
 
-// Space, F7 and Transform each tell why nothing sounds, once, and the window stays usable: a later
-// key tells nothing again, the recorder tells of the missing input, and the program leaves through
-// File > Exit.
+// Space, F7 and Transform each tell why nothing sounds, once a run whichever comes first, and the
+// window stays usable: a later key tells nothing again, Transform offers once to make the slowed
+// loop without playing it live, and the program leaves through File > Exit.
 TEST_F(NoSoundDevice, SpaceF7AndTransformSaySoOnceAndTheWindowStaysUsable)
 {
     const std::vector<Person::Step> firstRun{
@@ -161,30 +181,42 @@ TEST_F(NoSoundDevice, SpaceF7AndTransformSaySoOnceAndTheWindowStaysUsable)
         pressed(QStringLiteral("space"), Qt::Key_Space, 1),
         pressed(QStringLiteral("space-again"), Qt::Key_Space, 1),
         pressed(QStringLiteral("f7"), Qt::Key_F7, 1),
-        transformed(forms::Answer::No, 1),
+        transformed(QStringLiteral("transformed"), forms::Answer::No, 2, offer),
+        {QStringLiteral("back"),
+         [] { click(control<QPushButton>(main(), "cmdPrevView")); },
+         [] { return !programState().gvSlowMode; },
+         {}},
+        transformed(QStringLiteral("transformed-again"), std::nullopt, 2, offer),
+        {QStringLiteral("played-in-slowplay"), [] { press(main(), Qt::Key_F7); },
+         [] { return !main().loops().passRunning(); },
+         [this] {
+             mci::test::drainEvents();
+             EXPECT_EQ(boxes(), 2);
+             EXPECT_EQ(control<QLabel>(main(), "pnlMsg")->text(),
+                       QStringLiteral("SlowPlay paused"));
+         }},
         {QStringLiteral("still-real-time"),
          {},
          {},
          [this] {
              mci::test::drainEvents();
-             EXPECT_TRUE(main().isEnabled());
              EXPECT_FALSE(programState().gvSlowedFileReady);
              EXPECT_TRUE(programState().gvRealtime);
              EXPECT_EQ(boxesBeginning(QStringLiteral("No sound output")), QStringList{noOutput});
-             EXPECT_EQ(boxes(), 2);
          }},
         exitThroughTheMenu(),
     };
     EXPECT_EQ(run(firstRun, 1), 0);
     endRun();
 
-    // A new run tells again, whichever key comes first; Yes to the offer makes the slowed loop
-    // without playing it live, and its replay finds the output told of already.
+    // A new run tells again, whichever comes first; Transform first says both in one box. Yes to
+    // the offer makes the slowed loop without playing it live, and its replay finds the output
+    // told of already.
     const std::vector<Person::Step> secondRun{
         {QStringLiteral("second-start"), {}, [] { return startedUp(); }, {}},
         opened(),
-        pressed(QStringLiteral("f7-first"), Qt::Key_F7, 3),
-        transformed(forms::Answer::Yes, 2),
+        transformed(QStringLiteral("transformed-first"), forms::Answer::Yes, 3,
+                    noOutput + renderedOffer),
         {QStringLiteral("rendered"),
          {},
          [] { return programState().gvSlowedFileReady; },
@@ -194,13 +226,71 @@ TEST_F(NoSoundDevice, SpaceF7AndTransformSaySoOnceAndTheWindowStaysUsable)
              EXPECT_FALSE(programState().gvRealtime);
              EXPECT_FALSE(programState().gvPlayState.state().toBool());
              EXPECT_GT(QFileInfo(path(QStringLiteral("tempslow.wav"))).size(), 44);
-             EXPECT_EQ(boxesBeginning(QStringLiteral("No sound output")),
-                       QStringList({noOutput, noOutput}));
-             EXPECT_EQ(boxes(), 4);
+             EXPECT_EQ(boxes(), 3);
          }},
+        pressed(QStringLiteral("f7-after"), Qt::Key_F7, 3),
         exitThroughTheMenu(),
     };
     EXPECT_EQ(run(secondRun, 20), 0);
+    EXPECT_EQ(trappedError(), 0) << lastError().description.toStdString();
+}
+
+// A play that failed for want of an output leaves no error behind: Make a Loop for this track
+// then makes the track's loop.
+TEST_F(NoSoundDevice, AFailedPlayLeavesNoErrorForTheNextCommand)
+{
+    const DiscInDrive disc;
+    const auto loopComments = [] {
+        QSqlTableModel& loops = *main().state().dtaLoopPoints;
+        QStringList comments;
+        for (int row = 0; row < loops.rowCount(); ++row)
+            comments << loops.data(loops.index(row, loops.fieldIndex("Comment"))).toString();
+        return comments;
+    };
+    const std::vector<Person::Step> steps{
+        {QStringLiteral("disc-found"),
+         {},
+         [] { return startedUp() && main().state().currentCDid != 0; },
+         {}},
+        {QStringLiteral("played"),
+         [] {
+             click(control<mci::MMControl>(main(), "CDControl")->bar()->button(mci::Button::Play));
+         },
+         [this] {
+             mci::test::drainEvents();
+             return boxes() >= 1;
+         },
+         [this] {
+             EXPECT_EQ(shownMessages(), QStringList{noOutput});
+             EXPECT_FALSE(main().playing());
+         }},
+        {QStringLiteral("loop-made"),
+         [] {
+             QTableView& grid = *control<QTableView>(main(), "tgTracks");
+             const QSqlTableModel& tracks = *main().state().dtaTracks;
+             QModelIndex third;
+             for (int row = 0; row < tracks.rowCount(); ++row) {
+                 if (tracks.data(tracks.index(row, tracks.fieldIndex("TrackNum"))).toInt() == 3)
+                     third = tracks.index(row, tracks.fieldIndex("TrackName"));
+             }
+             QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                               grid.visualRect(third).center());
+             emit grid.customContextMenuRequested(grid.visualRect(third).center());
+             QMenu& menu = *control<QMenu>(main(), "mnuTrackGridPopup");
+             for (QAction* item : menu.actions()) {
+                 if (readCaption(item->text()) == QStringLiteral("Make a Loop for this track"))
+                     item->trigger();
+             }
+             menu.close();
+         },
+         {},
+         [&] {
+             EXPECT_EQ(loopComments(), QStringList{QStringLiteral("3 - Entire Track")});
+             EXPECT_EQ(boxes(), 1);
+         }},
+        exitThroughTheMenu(),
+    };
+    EXPECT_EQ(run(steps, 1), 0);
     EXPECT_EQ(trappedError(), 0) << lastError().description.toStdString();
 }
 

@@ -3,17 +3,14 @@
 #include "tests/program/program_fixture.h"
 
 #include "mainwindow/frmMain.h"
-#include "platform/cd/DriveList.h"
-#include "platform/cd/ImageDrive.h"
 #include "tests/app/test_database.h"
 #include "tests/app/url_recorder.h"
-#include "tests/cd/support/four_track_disc.h"
+#include "tests/program/disc_in_drive.h"
 #include "tests/program/person.h"
 #include "tests/support/named_control.h"
 
 #include <QAction>
 #include <QFile>
-#include <QTemporaryDir>
 
 namespace lentaro::test {
 namespace {
@@ -23,14 +20,7 @@ class NotationWithoutProgram : public ProgramInUse
 
 TEST_F(NotationWithoutProgram, SaysNoProgramOpensThatKindOfFile)
 {
-    QTemporaryDir images;
-    ASSERT_TRUE(images.isValid());
-    const std::filesystem::path cue =
-        cd::test::writeImage(images.path().toStdString(), "disc", fourTrackDisc());
-    std::vector<std::unique_ptr<cd::Drive>> drives;
-    drives.push_back(std::make_unique<cd::ImageDrive>(cue));
-    cd::DriveList driveList(std::move(drives));
-    const ScopedOverride drivesInPlace(cd::cdDrives, driveList);
+    const DiscInDrive disc;
     const QString score = path(QStringLiteral("tune.mus"));
     writeFile(QStringLiteral("tune.mus"), "a score");
 

@@ -1,17 +1,17 @@
-// A program folder that cannot take what is to be stored in it, full or read-only: opening a wave file says so and names it, as the user's to mend rather than as a
-// program error; a CD title typed then stays on screen, shown as not saved, and is saved once
-// the folder takes it again.
+// A program folder that cannot take what is to be stored in it, full or read-only: opening a
+// wave file, Transform and its slow-down pass say so and name it, as the user's to mend rather
+// than as a program error; a CD title or chords typed then stay on screen, shown as not saved,
+// and are saved once the folder takes them again.
 #include "tests/program/program_fixture.h"
 
 #include "app/programstate.h"
 #include "app/windowhelpers.h"
 #include "mainwindow/frmMain.h"
-#include "platform/cd/DriveList.h"
-#include "platform/cd/ImageDrive.h"
 #include "platform/mci/MMControl.h"
+#include "platform/mci/TransportBar.h"
 #include "tests/app/test_database.h"
-#include "tests/cd/support/four_track_disc.h"
 #include "tests/platform/mci/wave_rig.h"
+#include "tests/program/disc_in_drive.h"
 #include "tests/program/full_disk.h"
 #include "tests/program/person.h"
 #include "tests/program/read_only_folder.h"
@@ -21,11 +21,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <QSqlTableModel>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <optional>
 
@@ -43,6 +48,26 @@ protected:
         ProgramInUse::SetUp();
         // Nothing but the program writes files while the folder is full.
         qunsetenv("LENTARO_AUDIO_CAPTURE");
+    }
+    // music/song.wav, a second of a quiet tone, written; its path.
+    QString writeSong() const
+    {
+        const QString song = path(QStringLiteral("music/song.wav"));
+        QDir().mkpath(QFileInfo(song).absolutePath());
+        mci::test::writeWave16(song.toStdString(), 44100, 1,
+                               std::vector<std::int16_t>(44100, 1000));
+        return song;
+    }
+    // File > Open Wave File (Ctrl+O) of that file, shown in the Wave view.
+    Person::Step opened(const QString& song)
+    {
+        return {QStringLiteral("opened"),
+                [this, song] {
+                    prompts_.queueFile(song);
+                    press(main(), Qt::Key_O, Qt::ControlModifier);
+                },
+                [] { return !main().state().cdView; },
+                {}};
     }
     // A first run, so that the program folder holds its database.
     void runOnce()
@@ -183,20 +208,12 @@ TEST_F(ProgramFolderTrouble, AWaveFileOpenedSaysTheFolderCannotTakeItsRow)
 // the wave file stays open in the Wave view.
 TEST_F(ProgramFolderTrouble, TransformSaysTheFolderCannotTakeTheLoop)
 {
-    const QString song = path(QStringLiteral("music/song.wav"));
-    QDir().mkpath(QFileInfo(song).absolutePath());
-    mci::test::writeWave16(song.toStdString(), 44100, 1, std::vector<std::int16_t>(44100, 1000));
+    const QString song = writeSong();
     std::optional<FullDisk> full;
     qsizetype before = 0;
     const std::vector<Person::Step> steps{
         {QStringLiteral("started"), {}, [] { return startedUp(); }, {}},
-        {QStringLiteral("opened"),
-         [&] {
-             prompts_.queueFile(song);
-             press(main(), Qt::Key_O, Qt::ControlModifier);
-         },
-         [] { return !main().state().cdView; },
-         {}},
+        opened(song),
         {QStringLiteral("transformed"),
          [&] {
              before = shownMessages().size();
@@ -221,18 +238,68 @@ TEST_F(ProgramFolderTrouble, TransformSaysTheFolderCannotTakeTheLoop)
     EXPECT_EQ(trappedError(), 0) << lastError().description.toStdString();
 }
 
+// A slow-down pass that the full folder stops, heard live or made first, says so and names the
+// folder; nothing plays then, and the status says so.
+TEST_F(ProgramFolderTrouble, ASlowDownPassSaysTheFolderCannotTakeTheSlowedLoop)
+{
+    const QString song = writeSong();
+    // Transform cuts the loop into temp.wav while there is room; Play then starts the pass.
+    storePreferenceText(QStringLiteral("AutoSlow"), "False");
+    const struct {
+        const char* name;
+        const char* realTime;
+    } modes[] = {{"heard live", "True"}, {"made first", "False"}};
+    int firstNumber = 1;
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(mode.name);
+        storePreferenceText(QStringLiteral("Realtime"), mode.realTime);
+        std::optional<FullDisk> full;
+        qsizetype before = 0;
+        const std::vector<Person::Step> steps{
+            {QStringLiteral("started"), {}, [] { return startedUp(); }, {}},
+            opened(song),
+            {QStringLiteral("transformed"),
+             [] { click(control<QPushButton>(main(), "cmdSlowPlay")); },
+             [] { return programState().gvSlowMode; },
+             {}},
+            {QStringLiteral("played"),
+             [&] {
+                 before = shownMessages().size();
+                 full.emplace(noRoom);
+                 click(control<mci::MMControl>(main(), "slowControl")
+                           ->bar()
+                           ->button(mci::Button::Play));
+             },
+             [&] { return shownMessages().size() > before; },
+             [&] {
+                 full.reset();
+                 EXPECT_EQ(shownMessages().mid(before),
+                           QStringList{QStringLiteral("The slowed-down loop could not be written "
+                                                      "to tempslow.wav, because the program "
+                                                      "folder ")
+                                       + home()
+                                       + QStringLiteral(" is full. Free some space on its disk "
+                                                        "and try again.")});
+                 EXPECT_EQ(control<QLabel>(main(), "pnlMsg")->text(), "SlowPlay paused");
+                 EXPECT_FALSE(programState().gvPlayState.state().toBool());
+                 EXPECT_FALSE(programState().gvSlowedFileReady);
+                 EXPECT_FALSE(isLoaded("messages2"));
+                 EXPECT_TRUE(main().isEnabled());
+             }},
+            exitThroughTheMenu(),
+        };
+        EXPECT_EQ(run(steps, firstNumber), 0);
+        firstNumber += static_cast<int>(steps.size());
+        endRun();
+    }
+    EXPECT_EQ(trappedError(), 0) << lastError().description.toStdString();
+}
+
 // Typed into a full folder, the title stays in the field, in red, with a message saying why;
 // left again once there is room, it is stored and shown as stored.
 TEST_F(ProgramFolderTrouble, ACdTitleNotStoredStaysShownAsNotSaved)
 {
-    QTemporaryDir images;
-    ASSERT_TRUE(images.isValid());
-    const std::filesystem::path cue =
-        cd::test::writeImage(images.path().toStdString(), "disc", fourTrackDisc());
-    std::vector<std::unique_ptr<cd::Drive>> drives;
-    drives.push_back(std::make_unique<cd::ImageDrive>(cue));
-    cd::DriveList driveList(std::move(drives));
-    const ScopedOverride drivesInPlace(cd::cdDrives, driveList);
+    const DiscInDrive disc;
     runOnce();
 
     const QString title = QStringLiteral("Blue Train");
@@ -297,6 +364,86 @@ TEST_F(ProgramFolderTrouble, ACdTitleNotStoredStaysShownAsNotSaved)
         exitThroughTheMenu(),
     };
     EXPECT_EQ(run(steps, 3), 0);
+    EXPECT_EQ(trappedError(), 0) << lastError().description.toStdString();
+}
+
+// Chords typed into the loop grid on a full disk stay in their cell, in red, with a message saying
+// why; once there is room, moving on to another cell stores them and shows them as stored.
+TEST_F(ProgramFolderTrouble, ChordsNotStoredStayInTheirCellShownAsNotSaved)
+{
+    const QString song = writeSong();
+    const QString chords = QStringLiteral("Am/F/C/G");
+    const auto grid = [] { return control<QTableView>(main(), "loopPoints"); };
+    const auto cell = [] {
+        const QSqlTableModel& loops = *main().state().dtaLoopPoints;
+        return loops.index(0, loops.fieldIndex(QStringLiteral("chords")));
+    };
+    const auto storedChords = [this] {
+        return TestDatabase(database())
+            .value(QStringLiteral("SELECT chords FROM WaveLoopPoints"))
+            .toString();
+    };
+    // Whether the cell's text is drawn in red, as a person sees it.
+    const auto red = [&] {
+        const QImage drawn = grid()->viewport()->grab(grid()->visualRect(cell())).toImage();
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QColor pixel = drawn.pixelColor(x, y);
+                if (pixel.red() > 180 && pixel.green() < 90 && pixel.blue() < 90)
+                    return true;
+            }
+        }
+        return false;
+    };
+    std::optional<FullDisk> full;
+    qsizetype before = 0;
+    const std::vector<Person::Step> steps{
+        {QStringLiteral("started"), {}, [] { return startedUp(); }, {}},
+        opened(song),
+        {QStringLiteral("typed"),
+         [&] {
+             before = shownMessages().size();
+             full.emplace(noRoom);
+             QApplication::setActiveWindow(&main());
+             QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {},
+                               grid()->visualRect(cell()).center());
+             for (const QChar c : chords)
+                 QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+             press(main(), Qt::Key_Return);
+         },
+         [&] { return shownMessages().size() > before; },
+         [&] {
+             full.reset();
+             EXPECT_EQ(shownMessages().mid(before),
+                       QStringList{QStringLiteral("The text you typed in the Chords column could "
+                                                  "not be saved, because the program folder ")
+                                   + home()
+                                   + QStringLiteral(" is full. Free some space on its disk and "
+                                                    "try again. It stays in the cell, in red, "
+                                                    "and is saved when you leave the cell "
+                                                    "again.")});
+             EXPECT_EQ(cell().data().toString(), chords);
+             EXPECT_TRUE(red());
+             EXPECT_NE(storedChords(), chords);
+         }},
+        {QStringLiteral("left-again"),
+         [&] {
+             before = shownMessages().size();
+             const QModelIndex lyrics =
+                 cell().siblingAtColumn(main().state().dtaLoopPoints->fieldIndex("lyrics"));
+             QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {},
+                               grid()->visualRect(lyrics).center());
+         },
+         {},
+         [&] {
+             EXPECT_EQ(shownMessages().mid(before), QStringList());
+             EXPECT_EQ(storedChords(), chords);
+             EXPECT_EQ(cell().data().toString(), chords);
+             EXPECT_FALSE(red());
+         }},
+        exitThroughTheMenu(),
+    };
+    EXPECT_EQ(run(steps, 1), 0);
     EXPECT_EQ(trappedError(), 0) << lastError().description.toStdString();
 }
 

@@ -274,6 +274,13 @@ TEST_F(SlowPlayRoadInMainWindow, OnlyTheLatestPassesEndReplaysAndOnlyWhenItWrote
         if (replayed || stoppedByUser) {
             EXPECT_EQ(programState().gvPlayState.state().toBool(), replayed);
         }
+        // A pass that failed or never started leaves nothing playing, and the status says so.
+        const bool failed = !c.message.isEmpty()
+                            || std::any_of(c.steps.begin(), c.steps.end(),
+                                           [](Step s) { return s.kind == Start && s.value == 0; });
+        if (failed) {
+            EXPECT_EQ(control<QLabel>(main, "pnlMsg")->text(), "SlowPlay paused");
+        }
         EXPECT_EQ(loops_->roadState(), c.state);
         EXPECT_FALSE(isLoaded(QStringLiteral("messages2")));
         EXPECT_TRUE(main.isEnabled());

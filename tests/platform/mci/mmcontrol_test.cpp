@@ -295,8 +295,11 @@ TEST_F(MMControlTest, AFormatTheDeviceDoesNotCountInIsRefusedAndTheOldOneStays)
     EXPECT_EQ(control.timeFormat(), 0);
 }
 
-TEST_F(MMControlTest, ATrackOutOfRangeSetsErrorAndItsReadsGiveZero)
+TEST_F(MMControlTest, ATrackSetTellsOfThatTrackAloneAndOneOutOfRangeReadsAsZero)
 {
+    // An error of a command before is not this track's.
+    send("Fly");
+    ASSERT_EQ(control.error(), errors::unrecognizedCommand);
     control.setTrack(1);
     EXPECT_EQ(control.trackLength(), 1000);
     EXPECT_EQ(control.error(), 0);
