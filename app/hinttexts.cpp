@@ -103,7 +103,7 @@ const std::map<QString, QString>& texts()
              + QStringLiteral("2. Press the \"Start New Loop\" button to begin a loop at the "
                               "start of Track 1.")
              + lineBreak
-             + QStringLiteral("3. After a few seconds, click on the \"Complete Current Loop And "
+             + QStringLiteral("3. After a few seconds, click on the \"Complete Current Loop and "
                               "Close Window\" button to complete the loop.")
              + lineBreak
              + QStringLiteral("4. Hit the Transform button to hear the loop slowed down.")

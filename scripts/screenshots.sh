@@ -49,10 +49,11 @@ ls "$pictures" "$pictures/cd" "$pictures/cd-loop"
 # The manual's pictures, by the name the chapters give them.
 manual=docs/manual/pictures
 cp "$pictures/hint-window.png" "$manual/hint.png"
-cp "$pictures/05-cd-view-normal.png" "$manual/cd-view.png"
+cp "$pictures/01-started.png" "$manual/cd-view.png"
 cp "$pictures/02-opened.png" "$manual/wave-file-opened.png"
 cp "$pictures/cd-loop/03-make-loop-points-window.png" "$manual/make-loop-points.png"
-cp "$pictures/25-loop-kept.png" "$manual/loop-detail-trim.png"
+cp "$pictures/cd-loop/04-loop-kept.png" "$manual/cd-loop-trim.png"
+cp "$pictures/25-loop-kept.png" "$manual/wave-loop-trim.png"
 cp "$pictures/26-transformed.png" "$manual/slow-play.png"
 cp "$pictures/30-grid-aligned-window.png" "$manual/wave-view.png"
 cp "$pictures/07-settings-dialog.png" "$manual/settings.png"

@@ -179,7 +179,7 @@ TEST_F(Hints, EveryHintHasItsText)
               "Here's the simplest GETTING STARTED manual for Lentaro: \n"
               "1. Put in a CD.\n"
               "2. Press the \"Start New Loop\" button to begin a loop at the start of Track 1.\n"
-              "3. After a few seconds, click on the \"Complete Current Loop And Close Window\" "
+              "3. After a few seconds, click on the \"Complete Current Loop and Close Window\" "
               "button to complete the loop.\n"
               "4. Hit the Transform button to hear the loop slowed down.\n\n"
               "There's lots more to Lentaro  - the easiest and fastest way to master Lentaro is "

@@ -180,7 +180,12 @@ TEST_F(FirstRun, OpenPlaySwitchViewsTurnOffTooltipsExitAndStartAgain)
              prompts_.queueFile(song_);
              press(*mainWindow(), Qt::Key_O, Qt::ControlModifier);
          },
-         [&] { return !mainWindow()->state().cdView; },
+         // The status bar names the file once the window has settled in its Wave view.
+         [&] {
+             return !mainWindow()->state().cdView
+                    && control<QLabel>(*mainWindow(), "pnlMsg")->text()
+                           == QStringLiteral("Wave file ") + song_;
+         },
          [&] {
              frmMain& main = *mainWindow();
              EXPECT_EQ(main.windowTitle(), QStringLiteral("Lentaro: ") + song_);
