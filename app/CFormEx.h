@@ -1,5 +1,7 @@
 #pragma once
 
+#include "trace/errornumbers.h"
+
 #include <cstdint>
 
 class QWidget;
@@ -16,9 +18,9 @@ namespace lentaro {
 class CFormEx
 {
 public:
-    static constexpr std::int32_t errNotInitialized = std::int32_t(0x80040000u + 17541);
-    static constexpr std::int32_t errInvalidHandle = std::int32_t(0x80040000u + 17542);
-    static constexpr std::int32_t errInvalidParent = std::int32_t(0x80040000u + 17543);
+    static constexpr std::int32_t errNotInitialized = errorNumbers::objectError(17541);
+    static constexpr std::int32_t errInvalidHandle = errorNumbers::objectError(17542);
+    static constexpr std::int32_t errInvalidParent = errorNumbers::objectError(17543);
 
     // Takes the handle; a positive one that names no window is refused (the stored one stays).
     // 0 and negative handles are taken unchecked and leave the instance not initialised.

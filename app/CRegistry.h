@@ -2,6 +2,7 @@
 
 #include "platform/registry/RootKey.h"
 #include "platform/registry/Value.h"
+#include "trace/errornumbers.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,7 +22,7 @@ namespace lentaro {
 class CRegistry
 {
 public:
-    static constexpr std::int32_t invalidKeyNameError = std::int32_t(0x80040000u + 18001u);
+    static constexpr std::int32_t invalidKeyNameError = errorNumbers::objectError(18001);
 
     // Works under HKEY_CLASSES_ROOT until told otherwise.
     CRegistry() = default;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/exitrequests.h"
+#include "trace/errornumbers.h"
 
 #include <cstdint>
 
@@ -15,10 +16,10 @@ namespace lentaro {
 class CShutdown
 {
 public:
-    static constexpr std::int32_t logOffError = std::int32_t(0x80040000u + 18221u);
-    static constexpr std::int32_t powerOffError = std::int32_t(0x80040000u + 18222u);
-    static constexpr std::int32_t rebootError = std::int32_t(0x80040000u + 18223u);
-    static constexpr std::int32_t shutdownError = std::int32_t(0x80040000u + 18224u);
+    static constexpr std::int32_t logOffError = errorNumbers::objectError(18221);
+    static constexpr std::int32_t powerOffError = errorNumbers::objectError(18222);
+    static constexpr std::int32_t rebootError = errorNumbers::objectError(18223);
+    static constexpr std::int32_t shutdownError = errorNumbers::objectError(18224);
 
     // Extra flags added to every request: exitflags::force or exitflags::forceIfHung. Not checked.
     void setForce(std::uint32_t force);

@@ -16,10 +16,6 @@ namespace {
 
 std::atomic<int> connections{0};
 
-// SQLite's primary result codes for a database another connection holds.
-constexpr int sqliteBusy = 5;
-constexpr int sqliteLocked = 6;
-
 // What is wrong with a file that is there but is no regular file; empty for a regular file.
 QString notARegularFile(const QFileInfo& file)
 {
@@ -33,8 +29,8 @@ QString notARegularFile(const QFileInfo& file)
 // The database's own words as a sentence.
 QString sentence(const QSqlError& error)
 {
-    const int code = error.nativeErrorCode().toInt() & 0xff;
-    if (code == sqliteBusy || code == sqliteLocked)
+    const int code = sqlitePrimaryResult(error);
+    if (code == sqliteResults::busy || code == sqliteResults::locked)
         return QStringLiteral("The database is locked by another program that is changing it.");
     QString text = error.databaseText().trimmed();
     if (text.isEmpty())
@@ -64,6 +60,11 @@ QString unreadable(QSqlDatabase& db)
 }
 
 } // namespace
+
+int sqlitePrimaryResult(const QSqlError& error)
+{
+    return error.nativeErrorCode().toInt() & 0xff;
+}
 
 bool openDatabaseFile(QSqlDatabase& db, const QString& path, Schema schema, QString& reason)
 {

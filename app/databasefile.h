@@ -5,7 +5,19 @@
 #include <QSqlDatabase>
 #include <QString>
 
+class QSqlError;
+
 namespace lentaro {
+
+// SQLite's primary result codes that the program tells apart.
+namespace sqliteResults {
+constexpr int busy = 5;     // another connection holds the database
+constexpr int locked = 6;   // a table is locked by another connection
+constexpr int readOnly = 8; // a write to a database that may only be read
+} // namespace sqliteResults
+
+// The primary result code of a database error: the low byte of the extended code it carries.
+int sqlitePrimaryResult(const QSqlError& error);
 
 // Opens `db`, a connection not yet open, on the existing database file `path`, and finds out
 // whether it is one the program can use: a regular file (a folder, a named pipe or a device is

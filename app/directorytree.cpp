@@ -1,5 +1,6 @@
 #include "app/directorytree.h"
 
+#include "trace/errornumbers.h"
 #include "trace/runtimeerror.h"
 #include "trace/tracescope.h"
 
@@ -42,7 +43,8 @@ void deleteDirectoryTree(QString& path)
         return;
     }
     if (!fs::is_directory(status))
-        throw RuntimeError(76, QStringLiteral("Path not found: %1").arg(path));
+        throw RuntimeError(errorNumbers::pathNotFound,
+                           QStringLiteral("Path not found: %1").arg(path));
 
     // Sub-folders are entered by their own entries, never through a link, and a sub-folder
     // named like this folder is deleted like any other.

@@ -7,6 +7,7 @@
 #include "app/preferencetext.h"
 #include "platform/forms/prompts.h"
 #include "platform/shell/programfolder.h"
+#include "trace/errornumbers.h"
 #include "trace/runtimeerror.h"
 #include "trace/tracescope.h"
 
@@ -24,11 +25,6 @@ namespace lentaro {
 namespace {
 
 constexpr char module[] = "Vellutilities";
-
-// Number of the run-time error a failed database statement raises (a data access error).
-constexpr std::int32_t databaseErrorNumber = 3000;
-// SQLite's result code for a write to a database that may only be read.
-constexpr int sqliteReadOnly = 8;
 
 struct ConvertedField {
     const char* table;
@@ -57,12 +53,12 @@ QString quoted(QString name)
 
 RuntimeError databaseError(const QSqlError& error)
 {
-    return RuntimeError(databaseErrorNumber, error.text());
+    return RuntimeError(errorNumbers::databaseUpgradeFailed, error.text());
 }
 
 bool isReadOnly(const QSqlError& error)
 {
-    return (error.nativeErrorCode().toInt() & 0xff) == sqliteReadOnly;
+    return sqlitePrimaryResult(error) == sqliteResults::readOnly;
 }
 
 // The declared type of the table's field, or nothing when the table or the field is missing.

@@ -3,6 +3,7 @@
 #include "app/mainwindowface.h"
 #include "app/programstate.h"
 #include "platform/forms/formregistry.h"
+#include "trace/errornumbers.h"
 #include "trace/runtimeerror.h"
 #include "trace/tracescope.h"
 
@@ -29,7 +30,7 @@ void centerform(QWidget* f)
     TraceScope trace(module, "Sub centerform", {{"f", f ? f->objectName() : QString()}});
     trace.run([&] {
         if (!f)
-            throw RuntimeError(91); // Object variable not set
+            throw RuntimeError(errorNumbers::objectNotSet);
         QScreen* screen = f->screen() ? f->screen() : QGuiApplication::primaryScreen();
         f->move(centeredPosition(screen->geometry(), f->frameGeometry().size()));
     });

@@ -154,7 +154,7 @@ void Mp3Decoder::open(const QString& fileName)
     mpg123_handle* handle = mpg123_new(nullptr, &result);
     if (!handle) {
         std::fclose(input);
-        throw RuntimeError(7);
+        throw RuntimeError(errorNumbers::outOfMemory);
     }
     std::unique_ptr<mpg123_handle, void (*)(mpg123_handle*)> owned(handle, mpg123_delete);
     mpg123_param(handle, MPG123_FLAGS, MPG123_GAPLESS | MPG123_QUIET, 0);
@@ -275,7 +275,7 @@ Mp3Decoder::Outcome Mp3Decoder::decodeAll(std::uint64_t run)
         kv::SampleFormat::make(float(m_rate), 2, kv::kEncodingSigned, m_channels),
         m_file->temporaryPath(), kv::kFileTypeWav);
     if (!out)
-        return fail(7, {});
+        return fail(errorNumbers::outOfMemory, {});
     if (out->lastError() != kv::kOk)
         return fail(errorNumbers::pathFileAccess, cannotWrite(m_output));
     // Frames go to the file in blocks, not one write each.

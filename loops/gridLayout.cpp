@@ -24,8 +24,6 @@ namespace lentaro {
 
 namespace {
 
-constexpr int badLayout = 3273;
-
 // Opens no editor in the columns the layout keeps read-only, and shows in red what was typed and
 // is not stored yet.
 class LayoutDelegate : public QStyledItemDelegate
@@ -95,7 +93,8 @@ private:
 
 [[noreturn]] void damaged(const QString& path, int line, const QString& what)
 {
-    throw RuntimeError(badLayout, QStringLiteral("%1, line %2: %3").arg(path).arg(line).arg(what));
+    throw RuntimeError(errorNumbers::damagedGridLayout,
+                       QStringLiteral("%1, line %2: %3").arg(path).arg(line).arg(what));
 }
 
 GridLayout::Column column(const QString& value, const QString& path, int line)

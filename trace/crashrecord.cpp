@@ -1,5 +1,6 @@
 #include "trace/crashrecord.h"
 
+#include "trace/errornumbers.h"
 #include "trace/errortexts.h"
 #include "trace/runtimeerror.h"
 #include "trace/traceruntime.h"
@@ -21,7 +22,6 @@ namespace lentaro {
 
 namespace {
 
-constexpr int internalError = 51;
 constexpr int crashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr std::size_t signalCount = std::size(crashSignals);
 
@@ -198,7 +198,7 @@ void writeRecord(int signalIndex)
     out.text(prepared->lineLabel);
     out.text("0\r\n");
     out.text(prepared->numberLabel);
-    out.number(internalError);
+    out.number(errorNumbers::internalError);
     out.text("\r\n");
     out.text(prepared->descriptionLabel);
     out.text(description);
@@ -219,7 +219,7 @@ void writeRecord(int signalIndex)
             out.text(" : Call\r\n");
         } else {
             out.text(" : Error Runtime error ");
-            out.number(internalError);
+            out.number(errorNumbers::internalError);
             out.text(", ");
             out.text(description);
             out.text("\r\n");
@@ -227,7 +227,7 @@ void writeRecord(int signalIndex)
     }
     if (deepest == 0) {
         out.text("\t\t : Error Runtime error ");
-        out.number(internalError);
+        out.number(errorNumbers::internalError);
         out.text(", ");
         out.text(description);
         out.text("\r\n");
@@ -283,7 +283,8 @@ CrashRecord::CrashRecord(TraceRuntime& runtime)
         utf8(lineEnd + QString(65, QLatin1Char('*')) + lineEnd + pfMessageText(62) + lineEnd
              + pfMessageText(27) + lineEnd + QStringLiteral("\t*Error 0") + lineEnd)
         + zoned(pfMessageText(38))
-        + utf8(pfCategoryText(pfErrorCategory(internalError)) + pfMessageText(16) + lineEnd)
+        + utf8(pfCategoryText(pfErrorCategory(errorNumbers::internalError)) + pfMessageText(16)
+               + lineEnd)
         + zoned(QStringLiteral("Source")) + utf8(source + QLatin1Char(' ') + lineEnd);
     made->moduleLabel = zoned(QStringLiteral("Module"));
     made->procedureLabel = zoned(pfMessageText(30));
@@ -299,9 +300,10 @@ CrashRecord::CrashRecord(TraceRuntime& runtime)
     made->dayStart = static_cast<std::time_t>(now.date().startOfDay().toSecsSinceEpoch());
     made->utcOffset = now.offsetFromUtc();
     for (std::size_t i = 0; i < signalCount; ++i) {
-        made->descriptions[i] = utf8(standardErrorText(internalError) + QStringLiteral(" (")
-                                     + QString::fromLatin1(signalName(crashSignals[i]))
-                                     + QStringLiteral("): the program ended"));
+        made->descriptions[i] =
+            utf8(standardErrorText(errorNumbers::internalError) + QStringLiteral(" (")
+                 + QString::fromLatin1(signalName(crashSignals[i]))
+                 + QStringLiteral("): the program ended"));
     }
     prepared = made;
 

@@ -1,5 +1,7 @@
 #include "trace/runtimeerror.h"
 
+#include "trace/errornumbers.h"
+
 #include <cerrno>
 #include <functional>
 #include <new>
@@ -17,30 +19,30 @@ namespace {
 std::int32_t numberForSystemError(const std::error_code& code)
 {
     if (code.category() != std::generic_category() && code.category() != std::system_category())
-        return 75;
+        return errorNumbers::pathFileAccess;
     switch (code.value()) {
     case ENOENT:
-        return 53;
+        return errorNumbers::fileNotFound;
     case ENOTDIR:
-        return 76;
+        return errorNumbers::pathNotFound;
     case EACCES:
     case EPERM:
     case EROFS:
-        return 70;
+        return errorNumbers::permissionDenied;
     case EEXIST:
-        return 58;
+        return errorNumbers::fileAlreadyExists;
     case ENOSPC:
     case EDQUOT:
-        return 61;
+        return errorNumbers::diskFull;
     case EIO:
-        return 57;
+        return errorNumbers::deviceIoError;
     case EMFILE:
     case ENFILE:
-        return 67;
+        return errorNumbers::tooManyFiles;
     case ENOMEM:
-        return 7;
+        return errorNumbers::outOfMemory;
     default:
-        return 75;
+        return errorNumbers::pathFileAccess;
     }
 }
 
@@ -58,8 +60,8 @@ RuntimeError translated(std::int32_t number, const char* message)
 
 RuntimeError::RuntimeError(std::int32_t number, QString description, QString source)
     : number_(number),
-      description_(description.isEmpty() && number != 0 ? standardErrorText(number)
-                                                        : std::move(description)),
+      description_(description.isEmpty() && number != errorNumbers::none ? standardErrorText(number)
+                                                                         : std::move(description)),
       source_(std::move(source)),
       what_(description_.toUtf8())
 {
@@ -69,92 +71,92 @@ RuntimeError RuntimeError::fromCurrentException()
 {
     const std::exception_ptr pending = std::current_exception();
     if (!pending)
-        return RuntimeError(0);
+        return RuntimeError(errorNumbers::none);
     try {
         std::rethrow_exception(pending);
     } catch (const RuntimeError& error) {
         return error;
     } catch (const std::bad_alloc&) {
-        return RuntimeError(7);
+        return RuntimeError(errorNumbers::outOfMemory);
     } catch (const std::system_error& error) {
         // Also std::filesystem::filesystem_error and std::ios_base::failure.
         return translated(numberForSystemError(error.code()), error.what());
     } catch (const std::out_of_range& error) {
-        return translated(9, error.what());
+        return translated(errorNumbers::subscriptOutOfRange, error.what());
     } catch (const std::length_error& error) {
-        return translated(9, error.what());
+        return translated(errorNumbers::subscriptOutOfRange, error.what());
     } catch (const std::invalid_argument& error) {
-        return translated(5, error.what());
+        return translated(errorNumbers::invalidCall, error.what());
     } catch (const std::domain_error& error) {
-        return translated(5, error.what());
+        return translated(errorNumbers::invalidCall, error.what());
     } catch (const std::overflow_error& error) {
-        return translated(6, error.what());
+        return translated(errorNumbers::overflow, error.what());
     } catch (const std::underflow_error& error) {
-        return translated(6, error.what());
+        return translated(errorNumbers::overflow, error.what());
     } catch (const std::range_error& error) {
-        return translated(6, error.what());
+        return translated(errorNumbers::overflow, error.what());
     } catch (const std::bad_optional_access&) {
-        return RuntimeError(94);
+        return RuntimeError(errorNumbers::invalidUseOfNull);
     } catch (const std::bad_function_call&) {
-        return RuntimeError(91);
+        return RuntimeError(errorNumbers::objectNotSet);
     } catch (const std::bad_cast&) {
         // Also std::bad_any_cast.
-        return RuntimeError(13);
+        return RuntimeError(errorNumbers::typeMismatch);
     } catch (const std::bad_variant_access&) {
-        return RuntimeError(13);
+        return RuntimeError(errorNumbers::typeMismatch);
     } catch (const std::exception& error) {
-        return translated(51, error.what());
+        return translated(errorNumbers::internalError, error.what());
     } catch (...) {
-        return RuntimeError(51);
+        return RuntimeError(errorNumbers::internalError);
     }
 }
 
 QString standardErrorText(std::int32_t number)
 {
     switch (number) {
-    case 5:
+    case errorNumbers::invalidCall:
         return QStringLiteral("Invalid procedure call or argument");
-    case 6:
+    case errorNumbers::overflow:
         return QStringLiteral("Overflow");
-    case 7:
+    case errorNumbers::outOfMemory:
         return QStringLiteral("Out of memory");
-    case 9:
+    case errorNumbers::subscriptOutOfRange:
         return QStringLiteral("Subscript out of range");
-    case 11:
+    case errorNumbers::divisionByZero:
         return QStringLiteral("Division by zero");
-    case 13:
+    case errorNumbers::typeMismatch:
         return QStringLiteral("Type mismatch");
-    case 28:
+    case errorNumbers::outOfStackSpace:
         return QStringLiteral("Out of stack space");
-    case 51:
+    case errorNumbers::internalError:
         return QStringLiteral("Internal error");
-    case 52:
+    case errorNumbers::badFileNameOrNumber:
         return QStringLiteral("Bad file name or number");
-    case 53:
+    case errorNumbers::fileNotFound:
         return QStringLiteral("File not found");
-    case 55:
+    case errorNumbers::fileAlreadyOpen:
         return QStringLiteral("File already open");
-    case 57:
+    case errorNumbers::deviceIoError:
         return QStringLiteral("Device I/O error");
-    case 58:
+    case errorNumbers::fileAlreadyExists:
         return QStringLiteral("File already exists");
-    case 61:
+    case errorNumbers::diskFull:
         return QStringLiteral("Disk full");
-    case 62:
+    case errorNumbers::inputPastEndOfFile:
         return QStringLiteral("Input past end of file");
-    case 67:
+    case errorNumbers::tooManyFiles:
         return QStringLiteral("Too many files");
-    case 70:
+    case errorNumbers::permissionDenied:
         return QStringLiteral("Permission denied");
-    case 75:
+    case errorNumbers::pathFileAccess:
         return QStringLiteral("Path/File access error");
-    case 76:
+    case errorNumbers::pathNotFound:
         return QStringLiteral("Path not found");
-    case 91:
+    case errorNumbers::objectNotSet:
         return QStringLiteral("Object variable or With block variable not set");
-    case 94:
+    case errorNumbers::invalidUseOfNull:
         return QStringLiteral("Invalid use of Null");
-    case 380:
+    case errorNumbers::invalidPropertyValue:
         return QStringLiteral("Invalid property value");
     default:
         return QStringLiteral("Application-defined or object-defined error");

@@ -2,6 +2,7 @@
 
 #include "platform/forms/prompts.h"
 #include "trace/debugger.h"
+#include "trace/errornumbers.h"
 #include "trace/errortexts.h"
 #include "trace/traceline.h"
 
@@ -78,8 +79,9 @@ void TraceRuntime::sxSTART()
             outputs_.setMonitor(MonitorLink::find(environment_.monitorFolder));
         outputs_.pfWriteTraceLine(prefix_ + pfMessageText(20) + lineEnd);
         if (!settings_.problem.isEmpty()) {
-            pfErr(RuntimeError(380,
-                               standardErrorText(380) + QStringLiteral(": ") + settings_.problem),
+            pfErr(RuntimeError(errorNumbers::invalidPropertyValue,
+                               standardErrorText(errorNumbers::invalidPropertyValue)
+                                   + QStringLiteral(": ") + settings_.problem),
                   QStringLiteral("sxSTART()"));
         }
     } catch (...) {

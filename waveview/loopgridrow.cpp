@@ -1,5 +1,6 @@
 #include "waveview/loopgridrow.h"
 
+#include "trace/errornumbers.h"
 #include "trace/runtimeerror.h"
 
 #include <QSqlError>
@@ -16,8 +17,6 @@ constexpr char startField[] = "startTime";
 constexpr char startName[] = "lastGridStart";
 constexpr char widthName[] = "lastGridWidth";
 constexpr char visibleName[] = "gridVisible";
-// Run-time error "Update or CancelUpdate without AddNew or Edit" stands for a refused write.
-constexpr int errUpdateRefused = 3020;
 
 int rowStarting(QSqlTableModel& loops, int startTime)
 {
@@ -71,7 +70,7 @@ void writeLoopGrid(QSqlTableModel* loops, int startTime, const LoopGridFields& f
     const auto set = [&](const char* name, const QVariant& value) {
         const int column = loops->fieldIndex(QLatin1String(name));
         if (column < 0 || !loops->setData(loops->index(row, column), value))
-            throw RuntimeError(errUpdateRefused, loops->lastError().text());
+            throw RuntimeError(errorNumbers::updateRefused, loops->lastError().text());
     };
     if (fields.lastGridStart)
         set(startName, *fields.lastGridStart);
@@ -82,7 +81,7 @@ void writeLoopGrid(QSqlTableModel* loops, int startTime, const LoopGridFields& f
     if (loops->editStrategy() == QSqlTableModel::OnManualSubmit && !loops->submitAll()) {
         const QString reason = loops->lastError().text();
         loops->revertAll();
-        throw RuntimeError(errUpdateRefused, reason);
+        throw RuntimeError(errorNumbers::updateRefused, reason);
     }
 }
 

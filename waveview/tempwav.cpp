@@ -32,7 +32,7 @@ TempWav readTempWav(const QString& path, int step)
 {
     auto stream = kv::SoundStream::openRead(path.toStdString());
     if (!stream)
-        throw RuntimeError(7);
+        throw RuntimeError(errorNumbers::outOfMemory);
     if (stream->lastError() != kv::kOk)
         cannotRead(path, stream->lastError());
     const std::int64_t samples = stream->length();
