@@ -91,14 +91,15 @@ bool CdDriveSetup::ASPIsetupOK()
     TraceScope trace(module, "Function ASPIsetupOK");
     return trace.run(false, [&] {
         // No drive and no image: digital reading is off, silently.
-        if (ACD1_.initialise() != 0)
+        if (cd::ReaderError{ACD1_.initialise()} != cd::ReaderError::None)
             return false;
         bool ok = ACD1_.driveLayerInstalled();
         if (!ok)
             ok = installASPI(false);
         ProgramState& program = programState();
         readPref(digCDNumPref, program.gvDigCDNum, 1);
-        if (program.gvDigCDNum != -1 && ACD1_.openDrive(program.gvDigCDNum) != 0)
+        if (program.gvDigCDNum != -1
+            && cd::ReaderError{ACD1_.openDrive(program.gvDigCDNum)} != cd::ReaderError::None)
             forms::MsgBox(QStringLiteral("ACD Error opening drive %1").arg(program.gvDigCDNum)
                           + QStringLiteral("\r\n\r\n") + ACD1_.lastErrorText());
         return ok;
@@ -217,7 +218,7 @@ void CdDriveSetup::CDsetup()
             send(CDControl_, true, "Close");
             CDControl_.setFileName(letter + QLatin1Char(':'));
             send(CDControl_, true, "Open");
-            if (CDControl_.error() != 0) {
+            if (CDControl_.error() != mci::errors::none) {
                 letter = letterOf(
                     forms::InputBox(QStringLiteral("That CD drive letter doesn't appear to work. "
                                                    "Please enter a new one or press Cancel to "
@@ -293,7 +294,7 @@ void CdDriveSetup::setupACD()
             const int drives = ACD1_.driveCount();
             for (int i = 1; i <= drives; ++i) {
                 ACD1_.beforeProbe(0);
-                if (ACD1_.openDrive(i) != 0)
+                if (cd::ReaderError{ACD1_.openDrive(i)} != cd::ReaderError::None)
                     continue;
                 if (ACD1_.isAudioTrack(1) && ACD1_.trackCount() == cdTracks)
                     passing.push_back(i);

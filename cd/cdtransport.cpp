@@ -144,7 +144,7 @@ void CdTransport::playFromTrack(int x)
             cd.setCommand(QStringLiteral("Play"));
             // A playing disc reports its position, also after a stop turned the reports off.
             cd.setUpdateInterval(liveUpdateInterval);
-            if (cd.error() == 0) {
+            if (cd.error() == mci::errors::none) {
                 switchToTrack(x);
                 return;
             }

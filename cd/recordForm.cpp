@@ -191,7 +191,7 @@ void recordForm::mmWave_RecordClick(bool&)
         wave.setWait(false);
         wave.setCommand(QStringLiteral("Record"));
         // Without a sound input nothing records, and no seconds are counted.
-        if (wave.error() == 0)
+        if (wave.error() == mci::errors::none)
             Timer1->start(progressIntervalMs);
     });
 }

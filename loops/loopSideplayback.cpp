@@ -149,7 +149,7 @@ void LoopSideOfMain::playOnce()
     // The slowed-down file's player keeps its own pace.
     if (!program.gvSlowMode)
         device.setUpdateInterval(positionUpdateMs);
-    if (device.error() >= 1)
+    if (device.error() != mci::errors::none)
         retryShorter();
 }
 
@@ -173,7 +173,7 @@ void LoopSideOfMain::retryShorter()
         device.setNotify(true);
         device.setWait(false);
         device.setCommand(QStringLiteral("Play"));
-        if (device.error() == 0)
+        if (device.error() == mci::errors::none)
             return;
     }
     state.outPt = oldOut;

@@ -149,7 +149,7 @@ void LoopSideOfMain::mnuMakeLoop_Click()
             cd.setTrack(track.value(QStringLiteral("TrackNum")).toInt());
             const qint64 start = cd.trackPosition();
             const qint64 end = start + cd.trackLength();
-            if (cd.error() > 0 || end > std::numeric_limits<std::int32_t>::max())
+            if (cd.error() != mci::errors::none || end > std::numeric_limits<std::int32_t>::max())
                 return;
             if (const QString tooShort =
                     loopTooShort(static_cast<int>(start), static_cast<int>(end));

@@ -256,7 +256,7 @@ void frmMain::saveRecording()
         return RuntimeError(WaveControl->error(), WaveControl->errorMessage());
     };
     WaveControl->setCommand(QStringLiteral("Save"));
-    if (WaveControl->error() >= 1) {
+    if (WaveControl->error() != mci::errors::none) {
         const RuntimeError saveFailed = failedWith();
         WaveControl->setWait(true);
         WaveControl->setCommand(QStringLiteral("Close"));
@@ -264,7 +264,7 @@ void frmMain::saveRecording()
     }
     WaveControl->setWait(true);
     WaveControl->setCommand(QStringLiteral("Close"));
-    if (WaveControl->error() >= 1)
+    if (WaveControl->error() != mci::errors::none)
         throw failedWith();
 }
 

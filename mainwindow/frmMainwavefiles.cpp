@@ -154,7 +154,7 @@ bool frmMain::openInWaveDevice(const QString& fn)
     WaveControl->setFileName(fn);
     WaveControl->setWait(false);
     WaveControl->setCommand(QStringLiteral("Open"));
-    return WaveControl->error() < 1;
+    return WaveControl->error() == mci::errors::none;
 }
 
 int frmMain::waveLengthMs()
@@ -173,7 +173,7 @@ bool frmMain::doWaveDBThing()
         const QString fileName = WaveControl->fileName();
         const int length = waveLengthMs();
         const QFileInfo file(fileName);
-        if (WaveControl->error() >= 1 || !file.isFile()) {
+        if (WaveControl->error() != mci::errors::none || !file.isFile()) {
             forms::MsgBox(QStringLiteral("File not found"));
             return false;
         }
