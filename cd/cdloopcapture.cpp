@@ -181,7 +181,8 @@ void CdLoopCapture::makeDigitalRecording()
                     ignoringErrors([] { Message2(QStringLiteral("off")); });
             }
         } const cleanUp{readRuns};
-        if (const int r = ACD1_.openDrive(program.gvDigCDNum); r > 0) {
+        if (const int r = ACD1_.openDrive(program.gvDigCDNum);
+            cd::ReaderError{r} != cd::ReaderError::None) {
             forms::MsgBox(QStringLiteral("Unable to open CD-ROM drive %1.").arg(program.gvDigCDNum),
                           forms::Buttons::OkOnly, forms::Icon::None, acdErrorTitle(r));
             return;
@@ -230,7 +231,10 @@ void CdLoopCapture::makeDigitalRecording()
 
 CdLoopCapture::Read CdLoopCapture::readLoop(int track, int start, int length)
 {
-    return ACD1_.readSection(track, tempWav(), start, length) == 0 ? Read::accepted : Read::refused;
+    return cd::ReaderError{ACD1_.readSection(track, tempWav(), start, length)}
+                   == cd::ReaderError::None
+               ? Read::accepted
+               : Read::refused;
 }
 
 CdLoopCapture::Read CdLoopCapture::retryRefusedRead(int track, int start, int length)
@@ -247,10 +251,10 @@ CdLoopCapture::Read CdLoopCapture::retryRefusedRead(int track, int start, int le
     current.setCommand(QStringLiteral("Stop"));
     ACD1_.openDrive(programState().gvDigCDNum);
     int r = ACD1_.readSection(track, tempWav(), start, length);
-    if (r != 0)
+    if (cd::ReaderError{r} != cd::ReaderError::None)
         r = ACD1_.readSection(track, tempWav(), start, length);
     Message(QStringLiteral("off"), caption);
-    if (r == 0)
+    if (cd::ReaderError{r} == cd::ReaderError::None)
         return Read::accepted;
     forms::MsgBox(QStringLiteral("Unable to read track."), forms::Buttons::OkOnly,
                   forms::Icon::None, acdErrorTitle(r));

@@ -22,8 +22,6 @@ namespace lentaro {
 namespace {
 
 constexpr char module[] = "main form";
-constexpr int readAborted = static_cast<int>(cd::ReaderError::Aborted);
-constexpr int fileNotWritten = static_cast<int>(cd::ReaderError::CannotWrite);
 constexpr int analogRecording = 2;
 
 QString failureQuestion(int Errorcode, const QString& ErrorString)
@@ -74,11 +72,11 @@ void RecordReaderEvents::ACD1_Failure(int Errorcode, const QString& ErrorString)
                      {{"Errorcode", Errorcode}, {"ErrorString", ErrorString}});
     trace.run([&] {
         QString told = readEnded(Errorcode);
-        if (Errorcode == readAborted)
+        if (cd::ReaderError{Errorcode} == cd::ReaderError::Aborted)
             return;
         Message2(QStringLiteral("off"));
         ACD1_.abort();
-        if (told.isEmpty() && Errorcode == fileNotWritten)
+        if (told.isEmpty() && cd::ReaderError{Errorcode} == cd::ReaderError::CannotWrite)
             told = loopNotWritten(ErrorString);
         if (!told.isEmpty())
             forms::MsgBox(told, forms::Buttons::OkOnly, forms::Icon::Exclamation);
@@ -93,7 +91,7 @@ void RecordReaderEvents::ACD1_ReadComplete()
     TraceScope trace(module, "Sub ACD1_ReadComplete");
     trace.run([&] {
         QString told;
-        ignoringErrors([&] { told = readEnded(0); });
+        ignoringErrors([&] { told = readEnded(cd::errorNumber(cd::ReaderError::None)); });
         ignoringErrors([] { Message2(QStringLiteral("off")); });
         ignoringErrors([&] {
             if (!told.isEmpty())

@@ -32,7 +32,6 @@ namespace {
 constexpr char module[] = "main form";
 // From this refused read on, every refusal suggests analog recording.
 constexpr int refusalsBeforeAdvice = 5;
-constexpr int fileNotWritten = static_cast<int>(cd::ReaderError::CannotWrite);
 
 // Why the copy is not there, its folder named when that is to blame. Asked while the partial copy
 // is still there: it may be all that fills the disk.
@@ -152,11 +151,11 @@ TrackRecording::Attempt TrackRecording::attempt()
     cdControl.setCommand(QStringLiteral("Stop"));
     cdControl.setWait(true);
     cdControl.setCommand(QStringLiteral("Close"));
-    if (ACD1_.initialise() > 0) {
+    if (cd::ReaderError{ACD1_.initialise()} != cd::ReaderError::None) {
         forms::MsgBox(QStringLiteral("Error initializing"));
         return Attempt::ended;
     }
-    if (ACD1_.openDrive(programState().gvDigCDNum) > 0) {
+    if (cd::ReaderError{ACD1_.openDrive(programState().gvDigCDNum)} != cd::ReaderError::None) {
         forms::MsgBox(QStringLiteral("Error opening drive"));
         return Attempt::ended;
     }
@@ -191,14 +190,15 @@ TrackRecording::Attempt TrackRecording::attempt()
     enableMainWindow(false);
     Message2(QStringLiteral("Saving track ") + track.label() + QStringLiteral(" to disk"),
              QStringLiteral("ACD"));
-    const int r = ACD1_.readTrack(track.number, QFile::decodeName(copy->temporaryPath().c_str()));
-    if (r < 1) {
+    const cd::ReaderError r{
+        ACD1_.readTrack(track.number, QFile::decodeName(copy->temporaryPath().c_str()))};
+    if (r == cd::ReaderError::None) {
         copy_ = std::move(copy);
         destination_ = destination;
         trackLabel_ = track.label();
         return Attempt::accepted;
     }
-    if (r != fileNotWritten)
+    if (r != cd::ReaderError::CannotWrite)
         return Attempt::refused;
     // No other attempt would write it either.
     const QString told = notCopied(track.label(), destination, QStringLiteral("writing it failed"));
@@ -213,9 +213,9 @@ QString TrackRecording::copyEnded(int Errorcode)
     const std::unique_ptr<wavesection::ReplacementFile> copy = std::move(copy_);
     if (!copy)
         return {};
-    if (Errorcode == 0 && !copy->commit())
+    if (cd::ReaderError{Errorcode} == cd::ReaderError::None && !copy->commit())
         return notCopied(trackLabel_, destination_, QStringLiteral("it could not be put in place"));
-    if (Errorcode == fileNotWritten)
+    if (cd::ReaderError{Errorcode} == cd::ReaderError::CannotWrite)
         return notCopied(trackLabel_, destination_, QStringLiteral("writing it failed"));
     return {};
 }

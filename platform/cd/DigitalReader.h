@@ -81,7 +81,7 @@ public:
     // or the lead-out; a start outside the track's audio is refused. 0 when accepted, else the
     // error number.
     int readSection(int track, const QString& destination, int startMs, int lengthMs);
-    // Ends a running read with Failure(701) at the next sector.
+    // Ends a running read with Failure(ReaderError::Aborted) at the next sector.
     void abort();
 
     int openTray();

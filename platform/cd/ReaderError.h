@@ -26,6 +26,12 @@ enum class ReaderError {
     TrayFailed = 715,
 };
 
+// The number of an error, as the reader's calls return it and its Failure carries it.
+constexpr int errorNumber(ReaderError error)
+{
+    return static_cast<int>(error);
+}
+
 // An error with the sentence that tells the user about it.
 struct ReaderFault {
     ReaderError error = ReaderError::None;

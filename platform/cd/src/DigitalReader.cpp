@@ -81,7 +81,7 @@ DigitalReader::~DigitalReader()
 int DigitalReader::refuse(const ReaderFault& fault)
 {
     m_lastError = QString::fromStdString(fault.text);
-    return static_cast<int>(fault.error);
+    return errorNumber(fault.error);
 }
 
 Drive* DigitalReader::openedDrive() const
@@ -93,7 +93,7 @@ int DigitalReader::initialise()
 {
     if (m_drives.count() == 0)
         return refuse({ReaderError::NoDrives, "There is no CD drive."});
-    return 0;
+    return errorNumber(ReaderError::None);
 }
 
 int DigitalReader::driveCount() const
@@ -112,7 +112,7 @@ int DigitalReader::openDrive(int driveNumber)
     if (access.problem != DriveProblem::None && access.problem != DriveProblem::NoDisc)
         return refuse({readerErrorOf(access.problem), access.detail});
     m_openDrive = driveNumber;
-    return 0;
+    return errorNumber(ReaderError::None);
 }
 
 Toc DigitalReader::discToc() const
@@ -215,7 +215,7 @@ int DigitalReader::read(const QString& destination,
             m_handOver->post([this] { workerEnded(); });
         });
     m_watchdog.start(m_timing.watchInterval);
-    return 0;
+    return errorNumber(ReaderError::None);
 }
 
 void DigitalReader::abort()
@@ -233,7 +233,7 @@ int DigitalReader::openTray()
         return refuse({ReaderError::NoDriveOpen, "No CD drive has been opened."});
     if (!drive->eject())
         return refuse({ReaderError::TrayFailed, "The " + drive->name() + " cannot be opened."});
-    return 0;
+    return errorNumber(ReaderError::None);
 }
 
 int DigitalReader::closeTray()
@@ -243,7 +243,7 @@ int DigitalReader::closeTray()
         return refuse({ReaderError::NoDriveOpen, "No CD drive has been opened."});
     if (!drive->closeTray())
         return refuse({ReaderError::TrayFailed, "The " + drive->name() + " cannot be closed."});
-    return 0;
+    return errorNumber(ReaderError::None);
 }
 
 void DigitalReader::workerEnded()
@@ -288,7 +288,7 @@ void DigitalReader::deliver(const ReaderFault& outcome)
     if (outcome.error == ReaderError::None)
         emit ReadComplete();
     else
-        emit Failure(static_cast<int>(outcome.error), QString::fromStdString(outcome.text));
+        emit Failure(errorNumber(outcome.error), QString::fromStdString(outcome.text));
 }
 
 } // namespace lentaro::cd
