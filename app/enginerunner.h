@@ -31,24 +31,25 @@ class EngineRunner
 public:
     virtual ~EngineRunner() = default;
 
-    // Loads and binds the engine library of that name. 1 when ready; 0 after the runner has
-    // shown why not.
+    // Loads and binds the engine library of that name. PALLOMI_DONE when ready;
+    // PALLOMI_NOT_DONE after the runner has shown why not.
     virtual std::int32_t init(const QString& engineLibraryName) = 0;
 
     // The function every pass calls, on its worker thread, when it ends; nullptr switches the
     // reports off.
     virtual void registerCallBack(PlayFileCallBack callBack) = 0;
 
-    // Starts the pass on a worker thread of its own: 1 when started, and its end is then
-    // reported to the registered function; 0 after the runner has shown why not.
+    // Starts the pass on a worker thread of its own: PALLOMI_DONE when started, and its end is
+    // then reported to the registered function; PALLOMI_NOT_DONE after the runner has shown why
+    // not.
     virtual std::int32_t start(const EnginePass& pass) = 0;
 
     // Asks the running pass, if any, to stop at its next step; does not wait.
     virtual std::int32_t stop() = 0;
 
     // Stops any running pass, waits (bounded) for it to leave the engine and then releases
-    // the engine library; a pass that will not leave keeps the library loaded. Nonzero when
-    // the library was released.
+    // the engine library; a pass that will not leave keeps the library loaded. PALLOMI_DONE
+    // when the library was released.
     virtual std::int32_t cleanUp() = 0;
 };
 

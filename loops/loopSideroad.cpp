@@ -205,7 +205,7 @@ bool LoopSideOfMain::slowItDown(double factor, double pitchfactor)
                      {{"factor", factor}, {"pitchfactor", pitchfactor}});
     return trace.run(false, [&] {
         const bool rendered = !programState().gvRealtime;
-        std::int32_t r = 0;
+        std::int32_t r = PALLOMI_NOT_DONE;
         {
             const forms::ScopedScreenPointer hourglass(rendered ? Qt::WaitCursor : Qt::ArrowCursor);
             if (rendered) {
@@ -220,9 +220,9 @@ bool LoopSideOfMain::slowItDown(double factor, double pitchfactor)
             ignoringErrors([&] { stopDLL(); });
             r = doKVslowdown(factor, pitchfactor);
         }
-        if (r == 1)
+        if (r == PALLOMI_DONE)
             return true;
-        if (r == 0) {
+        if (r == PALLOMI_NOT_DONE) {
             // The runner has said why; the road is idle and Play tries again.
             Message2(QStringLiteral("off"));
             c_.tmrLoopDLL.Tag.clear();
@@ -238,7 +238,7 @@ int LoopSideOfMain::doKVslowdown(double factor, double pitchfactor)
 {
     TraceScope trace(module, "Function doKVslowdown",
                      {{"factor", factor}, {"pitchfactor", pitchfactor}});
-    return trace.run(0, [&] {
+    return trace.run(int(PALLOMI_NOT_DONE), [&] {
         ProgramState& program = programState();
         const QString output = tempSlowWav();
         ignoringErrors([&] { QFile::remove(output); });
@@ -260,7 +260,7 @@ int LoopSideOfMain::doKVslowdown(double factor, double pitchfactor)
         // Counted before any event runs: its end may be the next one handed over. No events run
         // here either: a short pass's end, handed over at once, replays only after the road has
         // set up what the replay needs.
-        if (result == 1) {
+        if (result == PALLOMI_DONE) {
             passes_.started();
             renderedPass_ = !program.gvRealtime;
         }

@@ -3,11 +3,13 @@
 
 #include "player/pass_runner.h"
 #include "soundfile/guarded_call.h"
+#include "soundfile/result_codes.h"
 
 extern "C" {
 
 int32_t KVPlayFileInit(const char* engineLibraryName) {
-  return kv::guardedCall([&] { return kv::PassRunner::instance().init(engineLibraryName); }, 0, 0);
+  return kv::guardedCall([&] { return kv::PassRunner::instance().init(engineLibraryName); }, PALLOMI_NOT_DONE,
+                         PALLOMI_NOT_DONE);
 }
 
 void KVPlayFileRegisterCallBack(PlayFileCallBack callBack) {
@@ -21,15 +23,15 @@ int32_t KVPlayFileStart(const char* inputPath, double pitchFactor, double timeFa
         return kv::PassRunner::instance().start(inputPath, pitchFactor, timeFactor, fftSize, windowMode, outputPath,
                                                 playFlag, channelChoice);
       },
-      0, 0);
+      PALLOMI_NOT_DONE, PALLOMI_NOT_DONE);
 }
 
 int32_t KVPlayFileStop(void) {
-  return kv::guardedCall([] { return kv::PassRunner::instance().stop(); }, 1, 1);
+  return kv::guardedCall([] { return kv::PassRunner::instance().stop(); }, kv::kFailure, kv::kFailure);
 }
 
 int32_t KVPlayFileCleanUp(void) {
-  return kv::guardedCall([] { return kv::PassRunner::instance().cleanUp(); }, 0, 0);
+  return kv::guardedCall([] { return kv::PassRunner::instance().cleanUp(); }, PALLOMI_NOT_DONE, PALLOMI_NOT_DONE);
 }
 
 }  // extern "C"

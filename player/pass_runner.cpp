@@ -55,7 +55,7 @@ int32_t PassRunner::init(const char* engineLibraryName) {
   if (!module) {
     lock.unlock();
     showErrorBox(("Unable to load " + name).c_str());
-    return 0;
+    return PALLOMI_NOT_DONE;
   }
   // Registered after the engine's own exit handlers, so it runs before them.
   std::atexit(&PassRunner::shutDownAtExit);
@@ -72,7 +72,7 @@ int32_t PassRunner::init(const char* engineLibraryName) {
     }
     lock.unlock();
     showErrorBox(kNoEntriesText);
-    return 0;
+    return PALLOMI_NOT_DONE;
   }
   if (working) {
     // The old engine's passes could not be stopped through the new engine's stop entry:
@@ -85,7 +85,7 @@ int32_t PassRunner::init(const char* engineLibraryName) {
   timeScale_ = timeScale;
   stopTimeScale_ = stopTimeScale;
   ready_ = true;
-  return 1;
+  return PALLOMI_DONE;
 }
 
 void PassRunner::registerCallBack(PlayFileCallBack callBack) {
@@ -102,9 +102,9 @@ int32_t PassRunner::start(const char* inputPath, double pitchFactor, double time
   if (!ready_) {
     lock.unlock();
     showErrorBox(kMustInitText);
-    return 0;
+    return PALLOMI_NOT_DONE;
   }
-  if (!timeScale_) return 0;  // the engine was released
+  if (!timeScale_) return PALLOMI_NOT_DONE;  // the engine was released
   joinFinishedThreads();
 
   std::unique_ptr<PlayFileJob> job;
@@ -123,7 +123,7 @@ int32_t PassRunner::start(const char* inputPath, double pitchFactor, double time
   } catch (const std::bad_alloc&) {
     lock.unlock();
     showErrorBox(kNoMemoryText);
-    return 0;
+    return PALLOMI_NOT_DONE;
   }
 
   try {
@@ -132,12 +132,12 @@ int32_t PassRunner::start(const char* inputPath, double pitchFactor, double time
     workers_.erase(worker);
     lock.unlock();
     showErrorBox(kNoThreadText);
-    return 0;
+    return PALLOMI_NOT_DONE;
   }
   ++unfinishedWorkers_;
   // Counted from here, so the library cannot go before the worker is in it.
   ++callsInEngine_;
-  return 1;
+  return PALLOMI_DONE;
 }
 
 int32_t PassRunner::stop() {
@@ -147,7 +147,7 @@ int32_t PassRunner::stop() {
 
 int32_t PassRunner::cleanUp() {
   std::unique_lock<std::mutex> lock(mutex_);
-  return releaseEngine(lock, StoppedPasses::Silenced) ? 1 : 0;
+  return releaseEngine(lock, StoppedPasses::Silenced) ? PALLOMI_DONE : PALLOMI_NOT_DONE;
 }
 
 void PassRunner::runPass(Worker& worker, std::unique_ptr<PlayFileJob> job, TimeScaleEntry timeScale) {
@@ -248,7 +248,7 @@ int32_t PassRunner::askPassesToStop(std::unique_lock<std::mutex>& lock) {
     }
   }
   changed_.notify_all();
-  if (!stopTimeScale_) return 1;
+  if (!stopTimeScale_) return kFailure;
   if (stopsPending() && !repeating_) {
     joinFinishedThreads();
     try {
