@@ -13,7 +13,7 @@ named='frmMain|frmTrim|frmScrollTime|frmOptions|frmAbout|frmHint|frmSENTRIX|mess
 named+='|recordForm|mp3form|makeLoopPoints|Vostrel|wGrid2|MMControl'
 
 offending=$(git ls-files --cached --others --exclude-standard -- "${folders[@]}" |
-  grep -v '^docs/manual/' |
+  grep -v -e '^docs/manual/' -e '\.md$' |
   awk -F/ '$NF != "CMakeLists.txt" && $NF !~ /^\./' |
   while IFS= read -r path; do
     stem=${path##*/}
