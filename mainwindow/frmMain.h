@@ -6,7 +6,6 @@
 #include "app/progresscancel.h"
 #include "app/stateVariable.h"
 #include "mainwindow/keycodes.h"
-#include "mainwindow/liveupdate.h"
 #include "mainwindow/mainstate.h"
 #include "mainwindow/sides.h"
 #include "mainwindow/taggedtimer.h"
@@ -59,7 +58,6 @@ class frmMain : public QMainWindow,
 
 public:
     static constexpr const char* formName = "frmMain";
-    static constexpr int liveUpdateInterval = lentaro::liveUpdateInterval;
 
     explicit frmMain(const SidesMaker& makeSides);
     ~frmMain() override;
@@ -74,70 +72,24 @@ public:
     LoopSideControls loopControls();
     WaveViewSideControls waveViewControls();
 
-    // Start-up and shutdown.
-    void tmrAfterFormLoad_Timer();
-    void menuExit_Click();
-
-    // Views and layout.
+    // What the sides call on the window.
     void changeToMode(const QString& theMode, bool suppressRefresh = false);
-    void MMsuspend(const QString& theMode = QString());
-    void MMgo();
-    void visibilityAndPositionAdjust();
-    void auxiliaryFormAdjust();
-    void cmdPrevView_Click();
-    void cmdGraphic_Click();
     void graphicEnableToggle(bool newEnableState);
     bool playing();
-
-    // Wave files and their rows.
-    void mnuFileOpen_Click();
     // Opens fn in the wave device and shows its length; false (after the device's message) when
     // it does not open, the file open before then open again and nothing else changed.
     bool playWaveFile(const QString& fn);
-    // -1 when the file has no row, 0 when WAVs now stands on it, waveSearchFailed when the
-    // search itself failed (reported).
-    static constexpr int waveSearchFailed = -2;
-    int selectWave(const QString& FileName, int fileLength, const QDateTime& fileDate);
-    bool addWave();
-    bool addWaveDB();
-    void addWaveLoop();
-    void refreshDisplayForNewWave();
-
-    // The recent-files list: the four mnuMRU items, 1 the most recent.
-    void getMRUs();
-    void setMRUs();
     void addToMRUs(const QString& fn);
-    int foundInMRUs(const QString& fn);
-    void deleteMenuItem(int Index);
-    void bumpMRUs();
-    void visifyMRUlist();
-    void mnuMRU_Click(int Index);
-    // The path item Index (1..4) stands for; "" for a free slot.
-    QString mruPath(int Index) const;
-
-    // The transport of the current device.
     void ms();
     void tmsf();
     void updatePosition();
-    void sbTrackPos_Scroll(int value);
-    void sbTrackPos_Change();
-    void togglePlayState();
     void updateWaveStatus();
     // The status text of the slowed-down loop that plays at the current speed.
     void showLoopPlaying();
-    void WaveControl_Done(int NotifyCode);
-    void WaveControl_PlayClick(bool& Cancel);
-    void WaveControl_PauseClick(bool& Cancel);
-    void WaveControl_StopClick(bool& Cancel);
-    void WaveControl_PrevClick(bool& Cancel);
-    void WaveControl_StatusUpdate();
-    void WaveControl_GotFocus();
 
     // Keys, seen before the focused control, with the codes of mainwindow/keycodes.h. Setting
-    // KeyCode or KeyAscii to 0 consumes the key or character. Form_KeyDown is also called by
-    // the trim window and the waveform view.
+    // KeyCode to 0 consumes the key. The waveform view hands on here the keys it does not use.
     void Form_KeyDown(int& KeyCode, int Shift);
-    void Form_KeyPress(int& KeyAscii);
 
     // The one "last typing" stamp: typing into the CD fields or an editing grid sets it, and a
     // space outside them passes on to the focused control only within 10 s of it. Monotonic,
@@ -146,32 +98,6 @@ public:
     void setClock(MonotonicClock clock) { clock_ = std::move(clock); }
     void stampTyping() { lastTypingTime_ = clock_(); }
     std::chrono::steady_clock::duration sinceTyping() const { return clock_() - lastTypingTime_; }
-
-    // The menus no side owns.
-    void mnuSettings_Click();
-    void mnuConvertMP3_Click();
-    void menuAbout_Click();
-    void menuFile_Click();
-    void mnuSaveSlowedDownFile_Click();
-    // The View menu opens: its checks show the current view and layout.
-    void mnuView_Click();
-    void mnuWaveView_Click();
-    // Opens the manual with the desktop's PDF reader, saying why when it cannot.
-    void menuHelpChoice_Click();
-    void mnuSoundQualityTips_Click();
-    // Opens page Index of the product's web site: 0 update, 1 home, 2 newsletter, 3 FAQ.
-    void mnuWeb_Click(int Index);
-    // Stores every hint's "show it" preference as on.
-    void hintToggle(bool on);
-    void mnuTurnOnAllHints_Click();
-    void mnuTurnOffAllHints_Click();
-    // A right click on the position box explains its format.
-    void txtCurrentPosition_RightClick();
-
-    // The end of an engine pass, on the user-interface thread: the end of the latest pass of a
-    // loop ("LOOP") arms the pass timer for 200 ms, once; any other latest end stops it, and the
-    // end of a pass followed by another changes nothing.
-    void playFileDoneCallBack(std::int32_t result);
 
     // PassEndReceiver, ProgressCancelTargets, MainWindowFace.
     void passEnded(std::int32_t result) override { playFileDoneCallBack(result); }
@@ -188,15 +114,46 @@ public:
     void btnLoopPlay_Click() override { loops().btnLoopPlay_Click(); }
     void checkTooltips() override;
 
-    // A close of the window: true from its title bar or control menu while no exit is under
-    // way. Returns whether the window goes (a title-bar close in "SlowPlay" only leaves that
-    // view); the first close that goes unloads the window and runs the exit path.
-    bool unloadOnClose(bool fromTitleBar);
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+
+private slots:
+    // The controls' and timers' events, connected in the constructor.
+    void tmrAfterFormLoad_Timer();
+    void menuExit_Click();
+    void cmdPrevView_Click();
+    void cmdGraphic_Click();
+    void mnuFileOpen_Click();
+    void mnuMRU_Click(int Index);
+    void sbTrackPos_Scroll(int value);
+    void sbTrackPos_Change();
+    void WaveControl_Done(int NotifyCode);
+    void WaveControl_PlayClick(bool& Cancel);
+    void WaveControl_PauseClick(bool& Cancel);
+    void WaveControl_StopClick(bool& Cancel);
+    void WaveControl_PrevClick(bool& Cancel);
+    void WaveControl_StatusUpdate();
+    void WaveControl_GotFocus();
+    void mnuSettings_Click();
+    void mnuConvertMP3_Click();
+    void menuAbout_Click();
+    // The File menu opens: Save Last Slowed-Down File is enabled only with a file to save.
+    void menuFile_Click();
+    void mnuSaveSlowedDownFile_Click();
+    // The View menu opens: its checks show the current view and layout.
+    void mnuView_Click();
+    void mnuWaveView_Click();
+    // Opens the manual with the desktop's PDF reader, saying why when it cannot.
+    void menuHelpChoice_Click();
+    void mnuSoundQualityTips_Click();
+    // Opens page Index of the product's web site: 0 update, 1 home, 2 newsletter, 3 FAQ.
+    void mnuWeb_Click(int Index);
+    void mnuTurnOnAllHints_Click();
+    void mnuTurnOffAllHints_Click();
+    // A right click on the position box explains its format.
+    void txtCurrentPosition_RightClick();
 
 private:
     // The controls, under their names.
@@ -291,6 +248,47 @@ private:
     forms::FileDialogRequest cdNotationFile;
     QMenu* mnuLoopPopup;
     QAction* mnuLoopHelp;
+
+    // Views and layout.
+    void MMsuspend(const QString& theMode = QString());
+    void MMgo();
+    void visibilityAndPositionAdjust();
+    void auxiliaryFormAdjust();
+
+    // The wave file's row: -1 when the file has no row, 0 when WAVs now stands on it,
+    // waveSearchFailed when the search itself failed (reported).
+    static constexpr int waveSearchFailed = -2;
+    int selectWave(const QString& FileName, int fileLength, const QDateTime& fileDate);
+    bool addWave();
+    bool addWaveDB();
+    void addWaveLoop();
+    void refreshDisplayForNewWave();
+
+    // The recent-files list: the four mnuMRU items, 1 the most recent.
+    void getMRUs();
+    void setMRUs();
+    int foundInMRUs(const QString& fn);
+    void deleteMenuItem(int Index);
+    void bumpMRUs();
+    void visifyMRUlist();
+    // The path item Index (1..4) stands for; "" for a free slot.
+    QString mruPath(int Index) const;
+
+    void togglePlayState();
+    // The character of a key, after Form_KeyDown; setting KeyAscii to 0 consumes it.
+    void Form_KeyPress(int& KeyAscii);
+    // Stores every hint's "show it" preference as on.
+    void hintToggle(bool on);
+
+    // The end of an engine pass, on the user-interface thread: the end of the latest pass of a
+    // loop ("LOOP") arms the pass timer for 200 ms, once; any other latest end stops it, and the
+    // end of a pass followed by another changes nothing.
+    void playFileDoneCallBack(std::int32_t result);
+
+    // A close of the window: true from its title bar or control menu while no exit is under
+    // way. Returns whether the window goes (a title-bar close in "SlowPlay" only leaves that
+    // view); the first close that goes unloads the window and runs the exit path.
+    bool unloadOnClose(bool fromTitleBar);
 
     void buildControls();
     void forgetTyping() { lastTypingTime_ = clock_() - std::chrono::seconds(10); }

@@ -11,6 +11,7 @@
 #include "app/webaddresses.h"
 #include "app/workingfiles.h"
 #include "mainwindow/ignoringerrors.h"
+#include "mainwindow/liveupdate.h"
 #include "platform/forms/formregistry.h"
 #include "platform/forms/prompts.h"
 #include "platform/mci/MMControl.h"

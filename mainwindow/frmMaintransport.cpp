@@ -7,6 +7,7 @@
 #include "app/messages.h"
 #include "app/programstate.h"
 #include "app/timetexts.h"
+#include "mainwindow/liveupdate.h"
 #include "mainwindow/tmstext.h"
 #include "platform/mci/MMControl.h"
 #include "trace/runtimeerror.h"

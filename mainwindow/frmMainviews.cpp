@@ -6,6 +6,7 @@
 #include "app/programstate.h"
 #include "app/timetexts.h"
 #include "app/windowhelpers.h"
+#include "mainwindow/liveupdate.h"
 #include "platform/forms/screencursor.h"
 #include "platform/mci/MMControl.h"
 #include "trace/tracescope.h"

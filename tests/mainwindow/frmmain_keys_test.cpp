@@ -34,6 +34,28 @@ protected:
     }
 };
 
+// A key pressed at the target, with the text the keyboard gives it.
+void press(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    const QString text = key == Qt::Key_Space                   ? QStringLiteral(" ")
+                         : key >= Qt::Key_A && key <= Qt::Key_Z ? QString(QChar(key)).toLower()
+                         : key == Qt::Key_Minus                 ? QStringLiteral("-")
+                         : key == Qt::Key_Plus                  ? QStringLiteral("+")
+                                                                : QString();
+    QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(target, &event);
+}
+
+// Whether the key pressed at the target reaches it: false when the window kept it.
+bool reaches(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    KeyCounter counter;
+    target->installEventFilter(&counter);
+    press(target, key, modifiers);
+    target->removeEventFilter(&counter);
+    return counter.presses == 1;
+}
+
 enum class Focus {
     Button,
     PositionBar,
@@ -104,14 +126,6 @@ protected:
         grid.setModel(&cells_);
         grid.edit(cells_.index(0, 0));
         return grid.window()->focusWidget();
-    }
-    static void press(QWidget* target, int key, Qt::KeyboardModifiers modifiers)
-    {
-        const QString text = key == Qt::Key_Space                   ? QStringLiteral(" ")
-                             : key >= Qt::Key_A && key <= Qt::Key_Z ? QString(QChar(key)).toLower()
-                                                                    : QString();
-        QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
-        QApplication::sendEvent(target, &event);
     }
 
     std::chrono::steady_clock::duration now_ = 86399s; // a second before midnight
@@ -188,10 +202,11 @@ protected:
         sides_.calls.clear();
         return main;
     }
-    static int keyDown(frmMain& main, int key)
+    // Whether the key pressed at the position bar is left to it.
+    static bool reachesTheBar(frmMain& main, int key,
+                              Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        main.Form_KeyDown(key, 0);
-        return key;
+        return reaches(control<QScrollBar>(main, "sbTrackPos"), key, modifiers);
     }
 };
 
@@ -199,8 +214,8 @@ protected:
 TEST_F(KeySides, F7AndF8PlayTheLoop)
 {
     frmMain& main = started();
-    EXPECT_EQ(keyDown(main, keyF7), keyF7);
-    EXPECT_EQ(keyDown(main, keyF8), keyF8);
+    EXPECT_TRUE(reachesTheBar(main, Qt::Key_F7));
+    EXPECT_TRUE(reachesTheBar(main, Qt::Key_F8));
     EXPECT_EQ(sides_.calls, (QStringList{"btnLoopPlay_Click", "playFromLoopOn"}));
 }
 
@@ -210,18 +225,17 @@ TEST_F(KeySides, TheKeypadChangesTheSpeedOnlyInSlowPlay)
 {
     frmMain& main = started();
     main.state().setSlowDownPercent(50);
-    keyDown(main, keypadMinus);
+    press(control<QScrollBar>(main, "sbTrackPos"), Qt::Key_Minus, Qt::KeypadModifier);
     EXPECT_EQ(main.state().slowDownPercent(), 50);
 
     main.changeToMode(QStringLiteral("SlowPlay"));
     main.state().setSlowDownPercent(50);
     sides_.calls.clear();
-    QKeyEvent keypadMinus(QEvent::KeyPress, Qt::Key_Minus, Qt::KeypadModifier, QStringLiteral("-"));
-    QApplication::sendEvent(control<QScrollBar>(main, "sbTrackPos"), &keypadMinus);
-    keyDown(main, keypadPlus);
-    keyDown(main, keypadPlus);
-    QKeyEvent mainMinus(QEvent::KeyPress, Qt::Key_Minus, Qt::NoModifier, QStringLiteral("-"));
-    QApplication::sendEvent(control<QScrollBar>(main, "sbTrackPos"), &mainMinus);
+    QScrollBar* bar = control<QScrollBar>(main, "sbTrackPos");
+    press(bar, Qt::Key_Minus, Qt::KeypadModifier);
+    press(bar, Qt::Key_Plus, Qt::KeypadModifier);
+    press(bar, Qt::Key_Plus, Qt::KeypadModifier);
+    press(bar, Qt::Key_Minus);
     EXPECT_EQ(sides_.calls,
               (QStringList{"changeTransformParameters 40", "changeTransformParameters 50",
                            "changeTransformParameters 60"}));
@@ -232,15 +246,15 @@ TEST_F(KeySides, TheKeypadChangesTheSpeedOnlyInSlowPlay)
 TEST_F(KeySides, OtherKeysGoToTheWaveformViewOnce)
 {
     frmMain& main = inSlowPlay();
-    EXPECT_EQ(keyDown(main, Qt::Key_A), Qt::Key_A); // the view is closed
+    EXPECT_TRUE(reachesTheBar(main, Qt::Key_A)); // the view is closed
     sides_.waveViewOpen = true;
-    EXPECT_EQ(keyDown(main, Qt::Key_A), 0);
+    EXPECT_FALSE(reachesTheBar(main, Qt::Key_A));
     EXPECT_EQ(sides_.calls, QStringList{QStringLiteral("waveView Form_KeyDown 65")});
     EXPECT_FALSE(programState().gvKeyForwarding);
 
     main.changeToMode(QStringLiteral("CD"));
     sides_.calls.clear();
-    EXPECT_EQ(keyDown(main, Qt::Key_A), Qt::Key_A);
+    EXPECT_TRUE(reachesTheBar(main, Qt::Key_A));
     EXPECT_TRUE(sides_.calls.filter(QStringLiteral("waveView")).isEmpty());
 }
 
@@ -250,29 +264,26 @@ TEST_F(KeySides, AFailingWaveformViewLeavesForwardingOff)
     frmMain& main = inSlowPlay();
     sides_.waveViewOpen = true;
     sides_.waveViewKeyFails = true;
-    keyDown(main, Qt::Key_A);
+    press(control<QScrollBar>(main, "sbTrackPos"), Qt::Key_A);
     EXPECT_FALSE(programState().gvKeyForwarding);
     sides_.waveViewKeyFails = false;
-    keyDown(main, Qt::Key_B);
+    press(control<QScrollBar>(main, "sbTrackPos"), Qt::Key_B);
     EXPECT_EQ(sides_.calls.filter(QStringLiteral("waveView")),
               (QStringList{"waveView Form_KeyDown 65", "waveView Form_KeyDown 66"}));
 }
 
 // The 10-second rule counts across midnight: typing a second before it, a space 9 s later
-// passes and one 10 s later is swallowed.
+// reaches the position bar and one 10 s later is swallowed.
 TEST_F(KeySides, TheTenSecondRuleRunsAcrossMidnight)
 {
     frmMain& main = started();
     std::chrono::steady_clock::duration now = 86399s;
     main.setClock([&] { return now; });
     main.stampTyping();
-    int space = keySpace;
     now += 9s;
-    main.Form_KeyPress(space);
-    EXPECT_EQ(space, keySpace);
+    EXPECT_TRUE(reachesTheBar(main, Qt::Key_Space));
     now += 1s;
-    main.Form_KeyPress(space);
-    EXPECT_EQ(space, 0);
+    EXPECT_FALSE(reachesTheBar(main, Qt::Key_Space));
 }
 
 } // namespace

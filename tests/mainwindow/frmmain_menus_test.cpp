@@ -8,6 +8,7 @@
 #include "app/optionstargets.h"
 #include "app/preferences.h"
 #include "app/programstate.h"
+#include "mainwindow/liveupdate.h"
 #include "platform/forms/formregistry.h"
 #include "platform/mci/MMControl.h"
 #include "tests/support/named_control.h"
@@ -41,7 +42,7 @@ TEST_F(Menus, SettingsPausesThePositionReports)
     control<QAction>(main, "mnuSettings")->trigger();
     ASSERT_TRUE(close.acted());
     EXPECT_EQ(whileUp, 0);
-    EXPECT_EQ(device->updateInterval(), frmMain::liveUpdateInterval);
+    EXPECT_EQ(device->updateInterval(), liveUpdateInterval);
 }
 
 // The live device stops reporting while the settings or MP3 dialog is up, and the device that
@@ -95,7 +96,7 @@ TEST_F(Menus, ReportsComeBackOnTheLiveDeviceHoweverADialogEnds)
         mci::MMControl* live = main.state().currentMMControl();
         EXPECT_EQ(live == control<mci::MMControl>(main, "WaveControl"),
                   c.whileUp == WhileUp::OpensAWaveFile);
-        EXPECT_EQ(live->updateInterval(), frmMain::liveUpdateInterval);
+        EXPECT_EQ(live->updateInterval(), liveUpdateInterval);
         for (mci::MMControl* other : {control<mci::MMControl>(main, "CDControl"),
                                       control<mci::MMControl>(main, "WaveControl")}) {
             if (other != live) {

@@ -2,6 +2,7 @@
 
 #include "platform/mci/MMControl.h"
 #include "platform/registry/Settings.h"
+#include "tests/mainwindow/recent_file.h"
 #include "tests/support/named_control.h"
 
 #include <QAction>
@@ -36,7 +37,7 @@ protected:
                      main, QStringLiteral("mnuMRU(%1)").arg((static_cast<std::size_t>(i - 1)) + 1))
                      ->isVisible())
                 break;
-            items << main.mruPath(i);
+            items << recentFile(main, i);
         }
         return items;
     }

@@ -2,6 +2,7 @@
 
 #include "app/programstate.h"
 #include "app/windowhelpers.h"
+#include "mainwindow/liveupdate.h"
 #include "mainwindow/tmstext.h"
 #include "platform/cd/DriveList.h"
 #include "platform/cd/ImageDrive.h"
@@ -77,17 +78,24 @@ protected:
         control<QScrollBar>(main, "sbTrackPos")->setSliderDown(false);
     }
     int playLoops() const { return sides_.calls.count(QStringLiteral("playLoop(False)")); }
-    // Plays on to `ms` into the file, then waits for the wave device's next report.
-    void playTo(frmMain& main, int ms)
+    // F6, the play and stop key.
+    static void toggle(frmMain& main) { QTest::keyClick(&main, Qt::Key_F6); }
+    // Waits for the wave device's next position report.
+    static void nextReport(frmMain& main)
     {
-        ASSERT_TRUE(playUntil(
-            [&] { return control<mci::MMControl>(main, "WaveControl")->position() >= ms; }));
         bool reported = false;
         const QMetaObject::Connection report =
             QObject::connect(control<mci::MMControl>(main, "WaveControl"),
                              &mci::MMControl::statusUpdate, [&reported] { reported = true; });
         EXPECT_TRUE(runUntil([&] { return reported; }));
         QObject::disconnect(report);
+    }
+    // Plays on to `ms` into the file, then waits for the wave device's next report.
+    void playTo(frmMain& main, int ms)
+    {
+        ASSERT_TRUE(playUntil(
+            [&] { return control<mci::MMControl>(main, "WaveControl")->position() >= ms; }));
+        nextReport(main);
     }
 };
 
@@ -161,7 +169,7 @@ TEST_F(Transport, TheStatusTextFollowsPlayAndStop)
     EXPECT_EQ(control<QLabel>(main, "pnlMsg")->text(), file + QStringLiteral(" playing"));
     QTest::keyClick(control<QScrollBar>(main, "sbTrackPos"), Qt::Key_Space);
     EXPECT_EQ(control<QLabel>(main, "pnlMsg")->text(), file);
-    QTest::qWait(2 * frmMain::liveUpdateInterval);
+    QTest::qWait(2 * liveUpdateInterval);
     EXPECT_EQ(control<QLabel>(main, "pnlMsg")->text(), file);
 }
 
@@ -170,11 +178,11 @@ TEST_F(Transport, TheStatusTextFollowsPlayAndStop)
 TEST_F(Transport, TheToggleRepeatsOnlyInSlowPlay)
 {
     frmMain& main = waveView(1);
-    main.togglePlayState();
+    toggle(main);
     EXPECT_EQ(control<mci::MMControl>(main, "WaveControl")->mode(), playingMode);
     ASSERT_TRUE(playUntil(
         [&] { return control<mci::MMControl>(main, "WaveControl")->mode() == stoppedMode; }));
-    main.WaveControl_StatusUpdate();
+    nextReport(main);
     EXPECT_EQ(playLoops(), 0);
     EXPECT_EQ(heard(), std::vector<std::int16_t>(8000, 1));
     EXPECT_EQ(control<QLabel>(main, "pnlMsg")->text(),
@@ -186,26 +194,29 @@ TEST_F(Transport, TheToggleRepeatsOnlyInSlowPlay)
         ->setFileName(path(QStringLiteral("music/song.wav")));
     control<mci::MMControl>(main, "WaveControl")->setWait(true);
     control<mci::MMControl>(main, "WaveControl")->setCommand(QStringLiteral("Open"));
-    main.togglePlayState();
+    toggle(main);
     EXPECT_TRUE(programState().gvPlayState.state().toBool());
     ASSERT_TRUE(playUntil([&] { return playLoops() == 1; }));
-    main.togglePlayState();
+    toggle(main);
     EXPECT_FALSE(programState().gvPlayState.state().toBool());
     EXPECT_NE(control<mci::MMControl>(main, "WaveControl")->mode(), playingMode);
-    main.WaveControl_Done(1);
+    // The end of the play that the stop overtook, told late.
+    emit control<mci::MMControl>(main, "WaveControl")->done(1);
     EXPECT_EQ(playLoops(), 1);
 }
 
-// Only a command that finished repeats the loop.
+// Only a command that finished repeats the loop: the wave device tells the end of each with its
+// Done event.
 TEST_F(Transport, ADoneOtherThanFinishedNeverRepeats)
 {
     frmMain& main = waveView(1);
+    mci::MMControl& wave = *control<mci::MMControl>(main, "WaveControl");
     for (int code : {2, 4, 8}) {
         programState().gvPlayState.setState(true);
-        main.WaveControl_Done(code);
+        emit wave.done(code);
         EXPECT_EQ(playLoops(), 0) << code;
     }
-    main.WaveControl_Done(1);
+    emit wave.done(1);
     EXPECT_EQ(playLoops(), 1);
 }
 

@@ -7,6 +7,8 @@
 #include "tests/support/named_control.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFileInfo>
@@ -17,6 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
+#include <QWindow>
 
 namespace lentaro::test {
 namespace {
@@ -222,8 +225,9 @@ TEST_F(Views, OnlyATitleBarCloseInSlowPlayKeepsTheProgramRunning)
         QPointer<frmMain> window(&main);
 
         if (c.fromTitleBar) {
-            if (main.unloadOnClose(true))
-                main.close();
+            // What the window system sends for a click on the title bar's close button.
+            QCloseEvent titleBarClose;
+            QApplication::sendEvent(main.windowHandle(), &titleBarClose);
         } else {
             control<QAction>(main, "menuExit")->trigger();
         }

@@ -2,6 +2,7 @@
 
 #include "app/programstate.h"
 #include "platform/mci/MMControl.h"
+#include "tests/mainwindow/recent_file.h"
 #include "tests/support/named_control.h"
 
 #include <QAction>
@@ -128,7 +129,7 @@ TEST_F(WaveFiles, OpenRefusesTheWorkingFilesAndCopiesTempslowOnlyUnderAFreeName)
             QFile copy(c.opened);
             ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
             EXPECT_EQ(copy.readAll(), tempslow);
-            EXPECT_EQ(main.mruPath(1), c.opened);
+            EXPECT_EQ(recentFile(main, 1), c.opened);
             EXPECT_EQ(loopsOf(QStringLiteral("copy.wav")).size(), 1);
         }
     }
@@ -282,7 +283,7 @@ TEST_F(WaveFiles, AFileThatDoesNotOpenChangesNeitherTheRecentFilesNorTheWindow)
             openThroughMenu(main, song);
         if (c.songGone)
             QFile::rename(song, song + QStringLiteral(".away"));
-        const QStringList listBefore{main.mruPath(1), main.mruPath(2), main.mruPath(3)};
+        const QStringList listBefore{recentFile(main, 1), recentFile(main, 2), recentFile(main, 3)};
         const QString captionBefore = main.windowTitle();
         const QString lengthBefore = control<QLabel>(main, "pnlTrackLength")->text();
         const std::size_t boxesBefore = prompts_.messageBoxes().size();
@@ -290,13 +291,14 @@ TEST_F(WaveFiles, AFileThatDoesNotOpenChangesNeitherTheRecentFilesNorTheWindow)
         if (c.road == Road::OpenMenu) {
             openThroughMenu(main, c.bad);
         } else {
-            ASSERT_EQ(main.mruPath(c.songOpen ? 2 : 1), c.bad);
+            ASSERT_EQ(recentFile(main, c.songOpen ? 2 : 1), c.bad);
             control<QAction>(main, QStringLiteral("mnuMRU(%1)").arg((c.songOpen ? 1 : 0) + 1))
                 ->trigger();
         }
 
         ASSERT_EQ(prompts_.messageBoxes().size(), boxesBefore + 1);
-        EXPECT_EQ((QStringList{main.mruPath(1), main.mruPath(2), main.mruPath(3)}), listBefore);
+        EXPECT_EQ((QStringList{recentFile(main, 1), recentFile(main, 2), recentFile(main, 3)}),
+                  listBefore);
         if (c.songGone) {
             // Nothing is left open: the window shows no wave file rather than a song it cannot
             // play.

@@ -15,6 +15,7 @@
 #include "tests/cd/support/four_track_disc.h"
 #include "tests/cd/support/mp3_maker.h"
 #include "tests/engine/support/tone.h"
+#include "tests/mainwindow/recent_file.h"
 #include "tests/platform/mci/wave_rig.h"
 #include "tests/program/person.h"
 #include "tests/support/named_control.h"
@@ -374,7 +375,7 @@ TEST_F(CdRoundTrip, TheDiscItsNamesAndLoopComeBackAfterEjectAndRestartAndAnMp3Co
              EXPECT_EQ(control<QLabel>(main(), "lblMMCtrl")->text(), QStringLiteral("Wave"));
              EXPECT_EQ(control<QLabel>(main(), "pnlTrackLength")->text(),
                        QStringLiteral("Wave File Length 00:03"));
-             EXPECT_EQ(main().mruPath(1), converted);
+             EXPECT_EQ(recentFile(main(), 1), converted);
              const mci::test::WaveContents wave = mci::test::readWave(converted.toStdString());
              EXPECT_EQ(wave.channels, 2);
              EXPECT_EQ(wave.samples.size(), std::size_t(2 * mp3Frames));

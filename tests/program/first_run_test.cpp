@@ -5,9 +5,11 @@
 #include "app/frmOptions.h"
 #include "app/programstate.h"
 #include "mainwindow/frmMain.h"
+#include "mainwindow/liveupdate.h"
 #include "platform/forms/formregistry.h"
 #include "platform/mci/MMControl.h"
 #include "tests/app/test_database.h"
+#include "tests/mainwindow/recent_file.h"
 #include "tests/platform/mci/wave_rig.h"
 #include "tests/program/person.h"
 #include "tests/support/named_control.h"
@@ -199,7 +201,7 @@ TEST_F(FirstRun, OpenPlaySwitchViewsTurnOffTooltipsExitAndStartAgain)
              EXPECT_EQ(db.rows(QStringLiteral("SELECT startTime, endTime, Comment FROM "
                                               "WaveLoopPoints")),
                        QStringList{QStringLiteral("1|2000|Entire file in this loop")});
-             EXPECT_EQ(main.mruPath(1), song_);
+             EXPECT_EQ(recentFile(main, 1), song_);
              waveFileID = main.state().currentWaveFileID;
              EXPECT_NE(waveFileID, 0);
          }},
@@ -266,7 +268,7 @@ TEST_F(FirstRun, OpenPlaySwitchViewsTurnOffTooltipsExitAndStartAgain)
              EXPECT_FALSE(tooltipsAtStart.isEmpty());
              EXPECT_EQ(tooltipsWhileSettingsOpen, QStringList());
              EXPECT_EQ(mainWindow()->state().currentMMControl()->updateInterval(),
-                       frmMain::liveUpdateInterval);
+                       liveUpdateInterval);
              EXPECT_EQ(storedPreference(QStringLiteral("ShowTooltips"))
                            .value_or(registry::Value())
                            .bytes(),

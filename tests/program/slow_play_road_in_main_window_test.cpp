@@ -247,7 +247,7 @@ TEST_F(SlowPlayRoadInMainWindow, OnlyTheLatestPassesEndReplaysAndOnlyWhenItWrote
                 forms::loadedFormOf<messages2>()->btnCancel->click();
                 break;
             case Toggle:
-                main.togglePlayState();
+                QTest::keyClick(&main, Qt::Key_F6);
                 break;
             case TransportStop:
                 loops_->slowControl_StopClick();

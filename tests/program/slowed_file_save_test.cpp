@@ -1,6 +1,7 @@
 #include "tests/program/loop_side_window_fixture.h"
 
 #include "app/programstate.h"
+#include "tests/mainwindow/recent_file.h"
 #include "tests/support/named_control.h"
 
 #include <QAction>
@@ -82,7 +83,7 @@ TEST_F(SlowedFileSave, TheDialogProposesANewNameBesideTheSource)
         EXPECT_EQ(asked.folder, c.folder);
         EXPECT_EQ(asked.fileName, c.fileName);
         EXPECT_EQ(m.loopControls().dlgWave.caption, QStringLiteral("Select wave file to open"));
-        EXPECT_EQ(m.mruPath(1), songPath());
+        EXPECT_EQ(recentFile(m, 1), songPath());
     }
     EXPECT_TRUE(prompts_.messageBoxes().empty());
 }
@@ -178,7 +179,7 @@ TEST_F(SlowedFileSave, TheCopyIsWholeNeverOverTheSourceOrAWorkingFileAndOnlyThen
         prompts_.queueFile(c.chosen);
         save(m);
 
-        EXPECT_EQ(m.mruPath(1), c.saved ? *c.chosen : songPath());
+        EXPECT_EQ(recentFile(m, 1), c.saved ? *c.chosen : songPath());
         if (c.saved) {
             QFile copy(*c.chosen);
             ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
@@ -214,7 +215,7 @@ TEST_F(SlowedFileSave, NothingIsSavedWhileAPassWritesTheFile)
     save(m);
     EXPECT_TRUE(prompts_.fileDialogs().empty());
     ASSERT_EQ(prompts_.messageBoxes().size(), 1u);
-    EXPECT_EQ(m.mruPath(1), songPath());
+    EXPECT_EQ(recentFile(m, 1), songPath());
 
     // Replaying the finished pass: saved.
     writeFile(QStringLiteral("tempslow.wav"), slowed_);
@@ -223,7 +224,7 @@ TEST_F(SlowedFileSave, NothingIsSavedWhileAPassWritesTheFile)
     const QString keep = path(QStringLiteral("keep/slow.wav"));
     prompts_.queueFile(keep);
     save(m);
-    EXPECT_EQ(m.mruPath(1), keep);
+    EXPECT_EQ(recentFile(m, 1), keep);
     EXPECT_TRUE(QFile::exists(keep));
 }
 

@@ -4,8 +4,12 @@
 #include "platform/forms/formregistry.h"
 #include "program/waveviewsideofmain.h"
 #include "tests/mainwindow/main_window_fixture.h"
+#include "tests/support/named_control.h"
 #include "tests/waveview/wave_view_fixture.h"
 #include "waveview/frmScrollTime.h"
+
+#include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -35,7 +39,7 @@ TEST_F(WaveViewTrimGraphTest, TheAdjustmentsMoveTheViewsSelectionMarkers)
 
     writeClickTrain(path(QStringLiteral("temp.wav")), {44100, 1, 2, false}, 1.0, 20480);
     main.state().setSlowDownPercent(100);
-    main.cmdGraphic_Click();
+    QTest::mouseClick(control<QPushButton>(main, "cmdGraphic"), Qt::LeftButton);
     ASSERT_TRUE(graph.isOpen());
     frmScrollTime& view = *forms::loadedFormOf<frmScrollTime>();
 

@@ -74,8 +74,7 @@ TEST_F(WaveViewSideTest, TheWaveViewButtonLoadsTheViewOnceAndShowsItAgain)
     EXPECT_TRUE(view()->isEnabled());
 
     // Leaving "SlowPlay" unloads it; the next load reads temp.wav afresh.
-    programState().gvSlowMode = false;
-    main.auxiliaryFormAdjust();
+    main.changeToMode(QStringLiteral("CD"));
     EXPECT_FALSE(main.waveView().isOpen());
     deleteUnloaded();
     QTest::mouseClick(control<QPushButton>(main, "cmdGraphic"), Qt::LeftButton);
@@ -87,7 +86,7 @@ TEST_F(WaveViewSideTest, TheViewPlaysTheSelectionThroughTheMainWindow)
     frmMain& main = loadWithView();
     writeClickTrain(tempWav(), {44100, 1, 2, false}, 1.0, 20480);
     main.state().setSlowDownPercent(100);
-    main.cmdGraphic_Click();
+    QTest::mouseClick(control<QPushButton>(main, "cmdGraphic"), Qt::LeftButton);
     frmScrollTime& wave = *view();
     wave.selection.startMarker.setMsPosition(200);
     wave.selection.endMarker.setMsPosition(700);
@@ -129,7 +128,7 @@ TEST_F(WaveViewSideTest, TheExpansionFactorFollowsSpeedAndChannels)
         main.state().setSlowDownPercent(c.percent);
         // A speed set here, not through the speed controls: the view works the factor out.
         programState().gvExpansionFactor = 0;
-        main.cmdGraphic_Click();
+        QTest::mouseClick(control<QPushButton>(main, "cmdGraphic"), Qt::LeftButton);
         frmScrollTime& wave = *view();
         wave.mnuSelectAll_Click();
         const double count = double(wave.chart().series().count());
@@ -163,13 +162,12 @@ TEST_F(WaveViewSideTest, TheGridIsKeptInTheCurrentLoopRow)
                       .arg(QLatin1String(name)));
         return read.next() ? read.value(0) : QVariant();
     };
-    main.cmdGraphic_Click();
+    QTest::mouseClick(control<QPushButton>(main, "cmdGraphic"), Qt::LeftButton);
     frmScrollTime& wave = *view();
     EXPECT_TRUE(wave.wGrid21->isHidden());
     EXPECT_EQ(field("gridVisible"), QVariant(0));
 
-    int key = Qt::Key_Right;
-    main.Form_KeyDown(key, 2);
+    QTest::keyClick(&main, Qt::Key_Right, Qt::ControlModifier);
     EXPECT_EQ(wave.wGrid21->FirstLine(), 12);
     wave.mnuShowHide_Click();
     EXPECT_EQ(field("gridVisible"), QVariant(-1));
@@ -181,7 +179,7 @@ TEST_F(WaveViewSideTest, TheGridIsKeptInTheCurrentLoopRow)
 
     // The next load puts the grid back and shows it.
     deleteUnloaded();
-    main.cmdGraphic_Click();
+    QTest::mouseClick(control<QPushButton>(main, "cmdGraphic"), Qt::LeftButton);
     EXPECT_FALSE(view()->wGrid21->isHidden());
     EXPECT_EQ(view()->wGrid21->FirstLine(), 12);
     EXPECT_EQ(view()->wGrid21->BeatWidth(), 360);
