@@ -1,6 +1,6 @@
 // Releasing the engine: while passes run, after it, and at process exit.
 
-#include "platform/shell/service.h"
+#include "base/service.h"
 #include "player/wait_clock.h"
 #include "tests/player/runner_fixture.h"
 #include "tests/player/skipping_wait_clock.h"
