@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/shell/service.h"
+#include "base/service.h"
 
 namespace lentaro {
 

@@ -5,12 +5,12 @@
 #include "app/passend.h"
 #include "app/progresscancel.h"
 #include "app/stateVariable.h"
+#include "base/service.h"
 #include "mainwindow/keycodes.h"
 #include "mainwindow/mainstate.h"
 #include "mainwindow/sides.h"
 #include "mainwindow/taggedtimer.h"
 #include "platform/forms/prompts.h"
-#include "platform/shell/service.h"
 
 #include <QMainWindow>
 

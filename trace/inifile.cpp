@@ -23,7 +23,7 @@ QString unquoted(const QString& value)
 IniFile IniFile::read(const QString& path)
 {
     IniFile ini;
-    registry::FileHandle handle;
+    FileHandle handle;
     std::string bytes, problem;
     if (registry::readSettingsFile(QFile::encodeName(path).toStdString(), handle, bytes, problem)
         != registry::ReadOutcome::Ok)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/shell/service.h"
+#include "base/service.h"
 #include "trace/callstack.h"
 #include "trace/errorreport.h"
 #include "trace/runtimeerror.h"

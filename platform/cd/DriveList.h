@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/service.h"
 #include "platform/cd/Drive.h"
-#include "platform/shell/service.h"
 
 #include <memory>
 #include <string>

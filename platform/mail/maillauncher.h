@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/service.h"
 #include "platform/mail/mailmessage.h"
 #include "platform/mail/outbox.h"
-#include "platform/shell/service.h"
 
 namespace lentaro {
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "base/service.h"
 #include "platform/audio/Error.h"
 #include "platform/audio/Format.h"
 #include "platform/audio/InputDevice.h"
 #include "platform/audio/NullSoundCard.h"
 #include "platform/audio/OutputDevice.h"
-#include "platform/shell/service.h"
 
 namespace lentaro::mci {
 

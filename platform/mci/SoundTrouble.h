@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/service.h"
 #include "platform/audio/Error.h"
-#include "platform/shell/service.h"
 
 namespace lentaro::mci {
 

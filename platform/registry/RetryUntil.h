@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/registry/WaitClock.h"
+#include "base/wait_clock.h"
 
 #include <algorithm>
 #include <chrono>

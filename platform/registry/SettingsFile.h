@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/registry/FileHandle.h"
+#include "base/file_handle.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/registry/FileHandle.h"
+#include "base/file_handle.h"
 
 #include <functional>
 #include <memory>
@@ -39,7 +39,7 @@ public:
 private:
     void runPosted();
 
-    registry::FileHandle m_wakeUp;
+    FileHandle m_wakeUp;
     std::unique_ptr<QSocketNotifier> m_notifier;
     std::mutex m_mutex;
     std::vector<std::function<void()>> m_posted;

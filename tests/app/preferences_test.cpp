@@ -3,7 +3,7 @@
 #include "app/Preference.h"
 #include "app/keyvalues.h"
 #include "app/preferences.h"
-#include "tests/support/skipping_wait_clock.h"
+#include "tests/base/skipping_wait_clock.h"
 
 #include <QFile>
 
@@ -102,7 +102,7 @@ TEST_F(ReadPref, ConvertsTheStoredTextOrFallsBackToTheDefaultAndStoresIt)
 TEST_F(ReadPref, WhileTheStoreIsOutOfReachTheDefaultIsUsedAndTheStoredValueKept)
 {
     SkippingWaitClock skippingClock;
-    const ScopedOverride skipping(registry::waitClock, skippingClock);
+    const ScopedOverride skipping(waitClock, skippingClock);
     storePreferenceText("SoundQuality", "2");
     // Another descriptor of the lock file stands for another process holding the store.
     const QByteArray lockFile = QFile::encodeName(registryFolder() + "/user.hive.lock");

@@ -1,9 +1,9 @@
 // Releasing the engine: while passes run, after it, and at process exit.
 
-#include "platform/shell/service.h"
-#include "player/wait_clock.h"
+#include "base/service.h"
+#include "base/wait_clock.h"
+#include "tests/base/skipping_wait_clock.h"
 #include "tests/player/runner_fixture.h"
-#include "tests/player/skipping_wait_clock.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -42,8 +42,8 @@ TEST_F(RunnerTest, CleanUpKeepsTheEngineLoadedWhileAPassIgnoresStop) {
   engine().dropReference();
 
   {
-    SkippingWaitClock skippingClock;
-    const lentaro::ScopedOverride skipping(kv::waitClock, skippingClock);
+    lentaro::test::SkippingWaitClock skippingClock;
+    const lentaro::ScopedOverride skipping(lentaro::waitClock, skippingClock);
     EXPECT_EQ(KVPlayFileCleanUp(), 0);
   }
   ASSERT_TRUE(MockEngine::loaded());

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/service.h"
 #include "platform/cd/DriveList.h"
 #include "platform/cd/ImageDrive.h"
-#include "platform/shell/service.h"
 #include "tests/cd/support/four_track_disc.h"
 
 #include <QTemporaryDir>

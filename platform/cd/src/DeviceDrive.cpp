@@ -1,10 +1,10 @@
 #include "platform/cd/src/DeviceDrive.h"
 
+#include "base/file_handle.h"
 #include "platform/cd/CdLog.h"
 #include "platform/cd/src/DriveAccessProbe.h"
 #include "platform/cd/src/LibcdioToc.h"
 #include "platform/cd/src/ParanoiaFrameReader.h"
-#include "platform/registry/FileHandle.h"
 
 #include <cdio/cdio.h>
 
@@ -30,7 +30,7 @@ std::string resolved(const std::string& device)
 
 TrayStatus trayStatusOf(const std::string& device)
 {
-    const registry::FileHandle file(::open(device.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const FileHandle file(::open(device.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!file.isOpen())
         return TrayStatus::Unknown;
     switch (::ioctl(file.fd(), CDROM_DRIVE_STATUS, CDSL_CURRENT)) {

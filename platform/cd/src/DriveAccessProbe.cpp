@@ -1,6 +1,6 @@
 #include "platform/cd/src/DriveAccessProbe.h"
 
-#include "platform/registry/FileHandle.h"
+#include "base/file_handle.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -18,8 +18,6 @@
 namespace lentaro::cd {
 
 namespace {
-
-using registry::FileHandle;
 
 std::string readWhole(const std::string& path)
 {

@@ -1,10 +1,10 @@
 #include "platform/cd/ImageDrive.h"
 
+#include "base/file_handle.h"
 #include "platform/cd/CdLog.h"
 #include "platform/cd/src/CueSheet.h"
 #include "platform/cd/src/DriveAccessProbe.h"
 #include "platform/cd/src/LibcdioToc.h"
-#include "platform/registry/FileHandle.h"
 #include "soundfile/regular_file.h"
 
 #include <cdio/cdio.h>
@@ -20,7 +20,6 @@
 namespace lentaro::cd {
 
 namespace fs = std::filesystem;
-using registry::FileHandle;
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "platform/registry/Registry.h"
 #include "platform/registry/SettingsFile.h"
 
+#include "tests/base/skipping_wait_clock.h"
 #include "tests/platform/registry/temp_registry_folder.h"
 #include "tests/support/bounded_child.h"
 #include "tests/support/non_regular_files.h"
-#include "tests/support/skipping_wait_clock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace lentaro::registry {
+namespace lentaro {
 
 // An open file descriptor, closed with the object.
 class FileHandle
@@ -23,4 +23,4 @@ private:
     int m_fd = -1;
 };
 
-} // namespace lentaro::registry
+} // namespace lentaro

@@ -1,8 +1,8 @@
-#include "platform/registry/WaitClock.h"
+#include "base/wait_clock.h"
 
 #include <thread>
 
-namespace lentaro::registry {
+namespace lentaro {
 
 WaitClock::TimePoint SteadyWaitClock::now()
 {
@@ -14,6 +14,12 @@ void SteadyWaitClock::sleepFor(Duration duration)
     std::this_thread::sleep_for(duration);
 }
 
+void SteadyWaitClock::waitFor(std::condition_variable& changed, std::unique_lock<std::mutex>& lock,
+                              Duration duration)
+{
+    changed.wait_for(lock, duration);
+}
+
 Service<WaitClock> waitClock{madeAtFirstUse<SteadyWaitClock>};
 
-} // namespace lentaro::registry
+} // namespace lentaro

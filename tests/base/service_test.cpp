@@ -1,4 +1,4 @@
-#include "platform/shell/service.h"
+#include "base/service.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "platform/registry/FileHandle.h"
+#include "base/file_handle.h"
 
 #include <unistd.h>
 
-namespace lentaro::registry {
+namespace lentaro {
 
 FileHandle& FileHandle::operator=(FileHandle&& other) noexcept
 {
@@ -20,4 +20,4 @@ FileHandle::~FileHandle()
         ::close(m_fd);
 }
 
-} // namespace lentaro::registry
+} // namespace lentaro

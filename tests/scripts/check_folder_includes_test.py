@@ -1,0 +1,87 @@
+#!/usr/bin/env python3
+"""scripts/check-folder-includes.py on small trees: each break of the layering fails the check
+with a message naming the file, its line and the include; a tree that keeps the layers passes."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
+                     "check-folder-includes.py")
+
+# A tree that keeps the layers: every case adds one file to it.
+LAYERED = {
+    "base/service.h": "#include <cassert>\n",
+    "soundfile/wav.h": '#include "base/service.h"\n',
+    "platform/audio/Device.h": '#include "soundfile/wav.h"\n',
+    "engine/vocoder.cpp": '#include "platform/audio/Device.h"\n#include "engine/fft.h"\n',
+    "engine/fft.h": "#include <vector>\n",
+    "player/runner.cpp": '#include "engine/vocoder.h"\n',
+    "platform/shell/uihandover.h": '#include <QSocketNotifier>\n#include "base/service.h"\n',
+    "platform/registry/Hive.h": '#include "base/service.h"\n',
+    "platform/cd/Drive.h": '#include "platform/shell/uihandover.h"\n',
+    "trace/runtime.h": '#include "platform/shell/uihandover.h"\n',
+    "app/frame.cpp": '#include <QString>\n#include "platform/registry/Hive.h"\n#include "player/runner.h"\n'
+                     '#include "trace/runtime.h"\n',
+    "tests/app/frame_test.cpp": '#include "app/frame.h"\n',
+}
+
+# (what it shows, the file added, its text, what the message must hold)
+BREAKS = [
+    ("a Qt class in the engine", "engine/window.cpp", "#include <QWidget>\n",
+     ["engine/window.cpp:1", "<QWidget>", "Qt header"]),
+    ("a Qt module header in base/", "base/text.h", "// text\n#include <QtCore/QString>\n",
+     ["base/text.h:2", "<QtCore/QString>", "Qt header"]),
+    ("the engine family reaching the shell", "player/clock.h", '#include "platform/shell/uihandover.h"\n',
+     ["player/clock.h:1", '"platform/shell/uihandover.h"', "platform/shell/"]),
+    ("the engine family reaching a top folder above it", "cdinput/mixer.cpp", '#include "app/frame.h"\n',
+     ["cdinput/mixer.cpp:1", '"app/frame.h"', "app/"]),
+    ("base/ reaching the sound layer", "base/clock.h", '#include "platform/audio/Device.h"\n',
+     ["base/clock.h:1", '"platform/audio/Device.h"', "platform/audio/"]),
+    ("base/ reaching a folder by a relative path", "base/clock.cpp", '#include "../soundfile/wav.h"\n',
+     ["base/clock.cpp:1", '"../soundfile/wav.h"', "soundfile/"]),
+    ("two platform layers including each other", "platform/shell/handle.h", '#include "platform/cd/Drive.h"\n',
+     ["platform/cd -> platform/shell -> platform/cd", 'platform/shell/handle.h:1 includes "platform/cd/Drive.h"',
+      'platform/cd/Drive.h:1 includes "platform/shell/uihandover.h"']),
+    ("two top folders including each other", "trace/report.cpp", '#include "app/frame.h"\n',
+     ["app -> trace -> app", 'app/frame.cpp:4 includes "trace/runtime.h"',
+      'trace/report.cpp:1 includes "app/frame.h"']),
+    ("a loop through platform/ as a whole", "platform/cd/Log.cpp", '#include "app/frame.h"\n',
+     ["app -> platform -> app", 'platform/cd/Log.cpp:1 includes "app/frame.h"']),
+]
+
+
+def make_tree(folder, files):
+    for path, text in files.items():
+        full = os.path.join(folder, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w") as out:
+            out.write(text)
+    subprocess.run(["git", "init", "-q", folder], check=True)
+
+
+def run_check(files):
+    with tempfile.TemporaryDirectory() as folder:
+        make_tree(folder, files)
+        done = subprocess.run([sys.executable, CHECK, folder], capture_output=True, text=True)
+        return done.returncode, done.stderr
+
+
+class FolderIncludeCheck(unittest.TestCase):
+    def test_a_layered_tree_passes(self):
+        code, message = run_check(LAYERED)
+        self.assertEqual(code, 0, message)
+
+    def test_each_break_fails_and_names_file_and_include(self):
+        for shows, path, text, expected in BREAKS:
+            with self.subTest(shows):
+                code, message = run_check({**LAYERED, path: text})
+                self.assertEqual(code, 1, message)
+                for part in expected:
+                    self.assertIn(part, message)
+
+
+if __name__ == "__main__":
+    unittest.main()
