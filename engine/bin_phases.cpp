@@ -44,11 +44,12 @@ constexpr float kGlideStepRatio = 2.0f;
 // A burst begins at a hop where at least kBurstBins bins, and more than kBurstShare of the bins
 // within 40 dB of the loudest, are louder than at the last hop by 6 dB or more; its hops are those
 // whose analysis window holds its start. Where it lands is stretched up to kBurstReach of the frame
-// from the frame's centre.
+// from the frame's centre: no further than half a frame, where the frame wraps round, so that
+// nothing moved comes out at the frame's other end, before the burst.
 constexpr int kBurstBins = 16;
 constexpr float kBurstShare = 0.3f;
 constexpr float kBurstRise = 3.98107171f;  // 6 dB, in power
-constexpr double kBurstReach = 0.6;
+constexpr double kBurstReach = 0.5;
 // Bins more than 40 dB below the loudest take no part in telling glides and bursts.
 constexpr float kCountedPower = 1e-4f;
 
@@ -407,7 +408,8 @@ KV_INLINE void findAllJoins(const float* spectrum, const BinPhases& phases, int 
 // and where the burst lands in the frame is stretched as the sound is, so that it lands in the same
 // place in every frame: each bin turns further by (phaseScale - 1) times the group delays summed
 // from its peak up to it. A sound further from the frame's centre than kBurstReach once stretched
-// is not moved: the frame repeats every fftSize samples, and what moved there would be heard twice.
+// is not moved: the frame repeats every fftSize samples, and what moved past its half would be
+// heard at the frame's other end, a frame early.
 KV_INLINE void reassembleBurst(const float* spectrum, const BinPhases& phases, int end, float slope,
                                const HopGeometry& hop) {
   const int fftSize = hop.fftSize;

@@ -171,4 +171,55 @@ TEST_P(VocoderBursts, SlowedSoundNoEarlierThanTheyShould) {
 INSTANTIATE_TEST_SUITE_P(Sizes, VocoderBursts,
                          ::testing::Values(BurstCase{512, -11.2}, BurstCase{1024, -9.8}, BurstCase{2048, -8.8}));
 
+// A click track: a 5 ms burst of 1 kHz every half second, at half of full scale.
+constexpr double kClickPeriod = 0.5;
+constexpr double kClickSeconds = 0.005;
+
+std::vector<int32_t> clicksFrom(std::size_t firstFrame, std::size_t frames) {
+  const auto period = static_cast<std::size_t>(kClickPeriod * kTestRate);
+  const auto length = static_cast<std::size_t>(kClickSeconds * kTestRate);
+  std::vector<int32_t> samples(frames, 0);
+  for (std::size_t t = 0; t < frames; ++t) {
+    const std::size_t intoBeat = (firstFrame + t) % period;
+    if (intoBeat < length)
+      samples[t] =
+          static_cast<int32_t>(0.5 * std::sin(2.0 * kvtest::kTestPi * 1000.0 * intoBeat / kTestRate) * 2147483647.0);
+  }
+  return samples;
+}
+
+class VocoderClicks : public ::testing::TestWithParam<int> {};
+
+// A click slowed to half speed rings for some 100 ms and rises a little early, but between the two
+// it is quiet: no copy of the next click a frame before it, wherever the loop starts against the
+// beat (the frames then meet the clicks at other places).
+TEST_P(VocoderClicks, SlowedToHalfSpeedSoundOnceABeat) {
+  constexpr double kQuietAfter = 0.1, kQuietUntil = 0.04, kCopyDb = -27.0;
+  const auto period = static_cast<std::size_t>(kClickPeriod * kTestRate);
+  kv::VocoderSettings settings;
+  settings.timeFactor = 2.0;
+  settings.fftSize = GetParam();
+  for (std::size_t start = 0; start < period; start += period / 40) {
+    SCOPED_TRACE(testing::Message() << "loop from " << 1000.0 * static_cast<double>(start) / kTestRate
+                                    << " ms into the beat");
+    const kvtest::VocoderRun run =
+        kvtest::runVocoderOn(clicksFrom(start, static_cast<std::size_t>(3 * kTestRate)), 1, settings);
+    ASSERT_EQ(run.result, kv::kOk);
+    const std::vector<double> x = kvtest::toReals(run.output);
+    double click = 0.0, between = 0.0;
+    // Clear of the output's first and last frame, which hold the pass's own fades.
+    const auto edge = static_cast<std::size_t>(settings.fftSize);
+    for (std::size_t t = edge; t + edge < x.size(); ++t) {
+      const double sinceClick = static_cast<double>((t / 2 + start) % period) * 2.0 / kTestRate;
+      if (sinceClick < 2.0 * kClickSeconds) click = std::max(click, std::fabs(x[t]));
+      if (sinceClick > kQuietAfter && sinceClick < 2.0 * kClickPeriod - kQuietUntil)
+        between = std::max(between, std::fabs(x[t]));
+    }
+    ASSERT_GT(click, 0.0);
+    EXPECT_LE(kvtest::decibels(between / click), kCopyDb);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, VocoderClicks, ::testing::Values(512, 1024, 2048));
+
 }  // namespace
