@@ -72,7 +72,7 @@ struct Environment {
     fillDatabase();
     main = new frmMain([this](frmMain& window) {
       MainWindowSides sides = standInSides(window);
-      auto side = makeProgramLoopSide(window);
+      auto side = makeLoopSide(window);
       loops = side.get();
       sides.loops = std::move(side);
       return sides;

@@ -32,13 +32,15 @@ struct Status;
 // live or one per track, the loop maker, playing and trimming loops, and saving their chords and
 // lyrics, the slow-down road from Transform to the replayed slowed loop, the speed and pitch
 // controls and saving the slowed-down file.
+// Every side has this shape: made over the controls it drives (LoopSideControls) and the host it
+// calls for everything outside itself (LoopSideHost), which it owns; the window calls it through
+// the interface it implements (LoopSide); program/ makes it over the window.
 class LoopSideOfMain : public QObject, public LoopSide
 {
     Q_OBJECT
 
 public:
-    // Over the main window's controls, calling the window through host.
-    LoopSideOfMain(LoopSideControls controls, std::unique_ptr<LoopSideHost> host);
+    LoopSideOfMain(const LoopSideControls& controls, std::unique_ptr<LoopSideHost> host);
     ~LoopSideOfMain() override;
 
     // LoopSide: the grid, its views and the trim window.
@@ -75,7 +77,7 @@ public:
     // Loop playback on the current device. The in and out points of the trim window while it is
     // open, else of the current loop row, its missing end filled and stored on the way; true
     // (after a message) when they are wrong.
-    bool calcInAndOutPoints(int& in1, int& out1);
+    bool calcInAndOutPoints(int& in1, int& out1) override;
     // Plays inPt..outPt once, noticing its end; recalc takes fresh points first, and points
     // given replace inPt and outPt.
     void playLoop(bool recalc, std::optional<int> myInPt, std::optional<int> myOutPt);
