@@ -150,7 +150,12 @@ TEST_F(SlowPlayRoad, TransformWithoutALoopOrWithoutTempWavSaysWhyAndStartsNothin
             EXPECT_EQ(prompts_.messageBoxes().size(), shown);
             EXPECT_EQ(rig.WaveControl->fileName(), path(QStringLiteral("not a wave.wav")));
         } else {
-            loops_->cmdSlowPlay_Click();
+            // Without loops the button is disabled; pressed before it is, it says why.
+            if (!c.rows) {
+                EXPECT_FALSE(rig.cmdSlowPlay->isEnabled());
+                rig.cmdSlowPlay->setEnabled(true);
+            }
+            rig.cmdSlowPlay->click();
             ASSERT_EQ(prompts_.messageBoxes().size(), shown + 1);
             EXPECT_EQ(prompts_.messageBoxes().back().text, c.message);
         }
@@ -171,7 +176,7 @@ TEST_F(SlowPlayRoad, TransformCutsTheWaveLoopAndStartsAPassOverIt)
     waveWithLoops({{2000, 4000}});
     loops_->rows().moveTo(0);
     rig.WaveControl->setFileName(song);
-    loops_->cmdSlowPlay_Click();
+    rig.cmdSlowPlay->click();
 
     EXPECT_TRUE(programState().gvSlowMode);
     EXPECT_EQ(rig.state().savedWaveFileName, song);
@@ -188,7 +193,7 @@ TEST_F(SlowPlayRoad, TransformCutsTheWaveLoopAndStartsAPassOverIt)
     rig.changeToMode(QStringLiteral("Wave"));
     rig.WaveControl->setFileName(path(QStringLiteral("missing.wav")));
     rig.state().tempWavChannels = 2;
-    loops_->cmdSlowPlay_Click();
+    rig.cmdSlowPlay->click();
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("temp.wav"))));
     EXPECT_EQ(rig.state().tempWavChannels, 2);
     EXPECT_TRUE(runner_.passes.empty());

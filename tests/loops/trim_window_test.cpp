@@ -257,7 +257,7 @@ TEST_F(TrimWindow, TheWindowShowsTheCurrentLoopOrGoes)
              loops_->highlightLoopPoint();
          },
          true},
-        {"the row deleted", [this] { loops_->loopPoints_keyup(Qt::Key_Delete, true); }, true},
+        {"the row deleted", [this] { releaseOnGrid(Qt::Key_Delete, Qt::ControlModifier); }, true},
         {"another wave file's loops",
          [this] {
              waveWithLoops({{30000, 40000}});
@@ -290,7 +290,7 @@ TEST_F(TrimWindow, TheWindowShowsTheCurrentLoopOrGoes)
     execute(QStringLiteral("DELETE FROM WaveLoopPoints"));
     loops_->closeTrim();
     trimOver({{10000, 20000}});
-    loops_->loopPoints_keyup(Qt::Key_Delete, true);
+    releaseOnGrid(Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_FALSE(loops_->trimOpen());
 }
 
