@@ -61,6 +61,8 @@ private:
     frmMain& main_;
 };
 
+// The side with Transform's capture by view in place: its own for a loop of the CD, the one in
+// place before it (the loop side's) for a loop of a wave file.
 class ProgramCdSide final : public CdSideOfMain
 {
 public:

@@ -43,6 +43,7 @@ private:
     frmMain& main_;
 };
 
+// The side with its cut of wave loops in place as Transform's capture.
 class ProgramLoopSide final : public LoopSideOfMain
 {
 public:

@@ -25,6 +25,7 @@ private:
     frmMain& main_;
 };
 
+// The side in place as the frame's way to bring the view back.
 class ProgramWaveViewSide final : public WaveViewSideOfMain
 {
 public:

@@ -84,7 +84,7 @@ TEST_F(SlowPlayRoad, APassIsGivenTheSpeedPitchQualityAndChannelAsTheEngineTakesT
         program.gvChannelToTransform = c.channel;
         rig.state().setSlowDownPercent(c.percent);
         rig.state().setPitchChange(c.cents);
-        loops_->btnLoopPlay_Click();
+        rig.btnLoopPlay->click();
         ASSERT_EQ(runner_.passes.size(), 1U);
         const EnginePass& pass = runner_.passes[0];
         EXPECT_EQ(pass.inputPath, path(QStringLiteral("temp.wav")));
@@ -226,7 +226,7 @@ TEST_F(SlowPlayRoad, TheReplayRunsBetweenTheMarkersOfTheWaveformView)
         graph.start = c.start;
         graph.end = c.end;
         programState().gvSlowedFileReady = false;
-        loops_->btnLoopPlay_Click();
+        rig_->btnLoopPlay->click();
         // The engine's file is as long as the last one: the markers come back where they were.
         graph.start = graph.end = 0;
         devicesJournal_.clear();
@@ -242,7 +242,7 @@ TEST_F(SlowPlayRoad, AFailedReplayShowsItsOwnErrorBox)
     inSlowPlay();
     programState().gvSlowedFileReady = true;
     rig_->waveViewOpenFails = true;
-    loops_->btnLoopPlay_Click();
+    rig_->btnLoopPlay->click();
     rig_->waveViewOpenFails = false;
     ASSERT_EQ(prompts_.messageBoxes().size(), 1u);
     EXPECT_EQ(prompts_.messageBoxes().back().text,
