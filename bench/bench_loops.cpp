@@ -18,6 +18,7 @@
 #include "platform/forms/scriptedprompts.h"
 #include "platform/mci/MMControl.h"
 #include "platform/mci/SoundCard.h"
+#include "platform/mci/TransportBar.h"
 #include "program/loopsideofmain.h"
 #include "tests/support/named_control.h"
 #include "tests/support/stand_in_sides.h"
@@ -29,6 +30,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 
 #include <benchmark/benchmark.h>
 
@@ -72,7 +74,7 @@ struct Environment {
     fillDatabase();
     main = new frmMain([this](frmMain& window) {
       MainWindowSides sides = standInSides(window);
-      auto side = makeProgramLoopSide(window);
+      auto side = makeLoopSide(window);
       loops = side.get();
       sides.loops = std::move(side);
       return sides;
@@ -161,7 +163,11 @@ void BM_KeepHundredMarks(benchmark::State& state) {
   LoopSideOfMain& loops = *environment.loops;
   for (auto _ : state) {
     state.PauseTiming();
-    for (int mark = 0; mark < 100; ++mark) loops.fastInsert(QString::number(mark * 1000 + 7), QStringLiteral("00:00"));
+    // As Start New Loop keeps them: the position, seven digits at least, as key and start.
+    for (int mark = 0; mark < 100; ++mark) {
+      const QString key = QStringLiteral("%1").arg(mark * 1000 + 7, 7, 10, QLatin1Char('0'));
+      environment.main->state().loopPointBuffer.Add(key, key, QStringLiteral("00:00"), QString());
+    }
     auto* maker = new makeLoopPoints(loops, *environment.main, environment.main->state());
     state.ResumeTiming();
     maker->btnKeep_Click();
@@ -331,6 +337,11 @@ void timedPassEnd(std::int32_t result) {
 
 // The loop side in "SlowPlay" at half speed with the largest FFT over a 10-second stereo
 // temp.wav, the engine loaded.
+// The Stop button of the "SlowPlay" view's transport, pressed.
+void pressSlowStop(frmMain& main) {
+  control<mci::MMControl>(main, "slowControl")->bar()->button(mci::Button::Stop)->click();
+}
+
 struct SlowPlayBench {
   HeardCard heardCard;
   Environment environment;
@@ -432,7 +443,7 @@ void BM_RealTimePlayToFirstSample(benchmark::State& state) {
     bench.loops().btnLoopPlay_Click();
     heard = processEventsUntil([&] { return watch.grownAt().has_value(); }, std::chrono::seconds(10)) && heard;
     runs.add(state, secondsBetween(clickedAt, watch.grownAt().value_or(Clock::now())));
-    bench.loops().slowControl_StopClick();
+    pressSlowStop(bench.main());
   }
   watch.disarm();
   runs.report(state);
@@ -467,7 +478,7 @@ void BM_SpeedChangeToFirstNewSample(benchmark::State& state) {
   }
   markAtPassEnd = false;
   watch.disarm();
-  bench.loops().slowControl_StopClick();
+  pressSlowStop(bench.main());
   runs.report(state);
   if (!heard) state.SkipWithError("the pass at the new speed was not heard");
 }

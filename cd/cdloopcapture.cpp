@@ -8,7 +8,6 @@
 #include "app/workingfiles.h"
 #include "cd/cdinputselector.h"
 #include "cd/cdsidehost.h"
-#include "cd/cdsideloops.h"
 #include "cd/datatracks.h"
 #include "cd/mcihelpers.h"
 #include "mainwindow/expansionfactor.h"
@@ -75,9 +74,9 @@ void showSoundDriverMessage()
 
 } // namespace
 
-CdLoopCapture::CdLoopCapture(const CdSideControls& controls, CdSideHost& host, CdSideLoops& loops,
+CdLoopCapture::CdLoopCapture(const CdSideControls& controls, CdSideHost& host,
                              cd::DigitalReader& ACD1)
-    : c_(controls), host_(host), loops_(loops), ACD1_(ACD1)
+    : c_(controls), host_(host), ACD1_(ACD1)
 {
 }
 
@@ -114,7 +113,7 @@ void CdLoopCapture::makeAnalogRecording()
         int inPt = 0;
         int outPt = 0;
         // A loop too short to record is refused there, with its message.
-        if (loops_.calcInAndOutPoints(inPt, outPt)) {
+        if (host_.calcInAndOutPoints(inPt, outPt)) {
             Message2(QStringLiteral("off"));
             return;
         }
@@ -139,7 +138,7 @@ void CdLoopCapture::makeAnalogRecording()
             return;
         }
         program.gvRecordingInProgress = true;
-        loops_.btnLoopPlay_Click();
+        host_.btnLoopPlay_Click();
         // A play that was refused records nothing: the capture ends here, not at a later end
         // of the CD device.
         if (!program.gvPlayState.state().toBool() || !playing(c_.CDControl)) {
@@ -189,7 +188,7 @@ void CdLoopCapture::makeDigitalRecording()
         }
         int inPt = 0;
         int outPt = 0;
-        if (loops_.calcInAndOutPoints(inPt, outPt))
+        if (host_.calcInAndOutPoints(inPt, outPt))
             return;
         mci::MMControl& cdControl = c_.CDControl;
         // The in point's track is the last one starting at or before it; a loop from before

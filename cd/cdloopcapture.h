@@ -5,7 +5,6 @@
 namespace lentaro {
 
 class CdSideHost;
-class CdSideLoops;
 
 namespace cd {
 class DigitalReader;
@@ -18,8 +17,7 @@ class DigitalReader;
 class CdLoopCapture
 {
 public:
-    CdLoopCapture(const CdSideControls& controls, CdSideHost& host, CdSideLoops& loops,
-                  cd::DigitalReader& ACD1);
+    CdLoopCapture(const CdSideControls& controls, CdSideHost& host, cd::DigitalReader& ACD1);
 
     void recordCurrentLoop();
     // Records temp.wav with the wave device while the CD device plays the loop; the wave
@@ -37,7 +35,6 @@ private:
 
     CdSideControls c_;
     CdSideHost& host_;
-    CdSideLoops& loops_;
     cd::DigitalReader& ACD1_;
 };
 

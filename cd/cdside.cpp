@@ -51,23 +51,24 @@ Mp3FormTargets mp3FormTargetsOf(const CdSideControls& c, CdSideHost& host)
 
 } // namespace
 
-CdSideOfMain::CdSideOfMain(const CdSideControls& controls, CdSideHost& host, CdSideLoops& loops)
+CdSideOfMain::CdSideOfMain(const CdSideControls& controls, std::unique_ptr<CdSideHost> host)
     : c_(controls),
-      host_(host),
+      host_(std::move(host)),
       Vostrel1(new Vostrel(&controls.window)),
       identification_(displayControlsOf(
-                          controls, [&host] { return host.playing(); },
+                          controls, [this] { return host_->playing(); },
                           [this](int track) { transport_.switchToTrack(track); },
                           [this] { fields_.keepTyped(); }),
                       ACD1),
       setup_(controls.CDControl, ACD1),
-      readerEvents_(controls.pnlMsg, host, loops, ACD1),
-      trackRecording_(controls, host, ACD1, readerEvents_),
-      fields_(controls, host),
+      readerEvents_(controls.pnlMsg, *host_, ACD1),
+      trackRecording_(controls, *host_, ACD1, readerEvents_),
+      fields_(controls, *host_),
       transport_(
-          controls, host, loops, ACD1, [this] { fields_.showTrackComments(); },
+          controls, *host_, ACD1, [this] { fields_.showTrackComments(); },
           [this] { identification_.showDiscStatus(); }),
-      mp3FormTargets_(mp3FormTargetsOf(controls, host))
+      mp3FormTargets_(mp3FormTargetsOf(controls, *host_)),
+      capture_(controls, *host_, ACD1)
 {
     QWidget& window = c_.window;
     Vostrel1->hide();
@@ -147,7 +148,7 @@ void CdSideOfMain::showRecorder()
         if (!recorder)
             recorder =
                 new recordForm({c_.state, c_.WaveControl,
-                                [this](const QString& fn) { host_.addToMRUs(fn); }, &c_.window});
+                                [this](const QString& fn) { host_->addToMRUs(fn); }, &c_.window});
         recorder->exec();
     });
 }

@@ -3,7 +3,9 @@
 #include "cd/cddrivesetup.h"
 #include "cd/cdfields.h"
 #include "cd/cdidentification.h"
+#include "cd/cdloopcapture.h"
 #include "cd/cdsidecontrols.h"
+#include "cd/cdsidehost.h"
 #include "cd/cdtransport.h"
 #include "cd/discdamage.h"
 #include "cd/mp3form.h"
@@ -12,23 +14,25 @@
 #include "mainwindow/sides.h"
 #include "platform/cd/DigitalReader.h"
 
+#include <memory>
+
 namespace lentaro {
 
-class CdSideHost;
-class CdSideLoops;
 class Vostrel;
 
 // The CD side of a main window: its disc arrival control (Vostrel1), the digital reader (ACD1),
 // the disc's identification and display, the drive set-up, the transport and tracks grid, the
-// fields and the whole-track digital copy, over the window's controls, its procedures (host) and
-// the loop side's.
+// fields, the whole-track digital copy and the capture of CD loops.
+// Every side has this shape: made over the controls it drives (CdSideControls) and the host it
+// calls for everything outside itself (CdSideHost), which it owns; the window calls it through
+// the interface it implements (CdSide); program/ makes it over the window.
 class CdSideOfMain : public CdSide
 {
 public:
-    CdSideOfMain(const CdSideControls& controls, CdSideHost& host, CdSideLoops& loops);
+    CdSideOfMain(const CdSideControls& controls, std::unique_ptr<CdSideHost> host);
 
-    // The reader the capture of CD loops reads through; its ends are this side's to answer.
-    cd::DigitalReader& digitalReader() { return ACD1; }
+    // Transform's capture of a loop of the CD; whoever makes the side puts it in place.
+    CdLoopCapture& cdCapture() { return capture_; }
 
     void autoplay(bool giveBack) override;
     void CDandRecordingSetup() override;
@@ -49,7 +53,7 @@ public:
 
 private:
     CdSideControls c_;
-    CdSideHost& host_;
+    std::unique_ptr<CdSideHost> host_;
     Vostrel* Vostrel1; // owned by the window
     cd::DigitalReader ACD1;
     CdIdentification identification_;
@@ -60,6 +64,7 @@ private:
     CdTransport transport_;
     Mp3FormTargets mp3FormTargets_;
     DiscDamageNotice discDamage_;
+    CdLoopCapture capture_;
 };
 
 } // namespace lentaro

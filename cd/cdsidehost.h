@@ -6,7 +6,7 @@
 
 namespace lentaro {
 
-// The main window's procedures the CD side calls.
+// What the CD side calls outside itself: the main window's procedures and the loop side's.
 class CdSideHost
 {
 public:
@@ -27,6 +27,14 @@ public:
     virtual void addToMRUs(const QString& fn) = 0;
     // Opens fn in the wave device and shows its length; false when it does not open.
     virtual bool playWaveFile(const QString& fn) = 0;
+
+    // The loop side: plays the selected loop slowed down (F7).
+    virtual void btnLoopPlay_Click() = 0;
+    // Plays the current loop once more; recalc first works out its in and out points again.
+    virtual void playLoop(bool recalc) = 0;
+    // The current loop's in and out points (ms on the CD device's scale); true when the loop has
+    // a problem, already shown to the user.
+    virtual bool calcInAndOutPoints(int& inPt, int& outPt) = 0;
 };
 
 } // namespace lentaro

@@ -4,7 +4,6 @@
 #include "app/programstate.h"
 #include "app/timetexts.h"
 #include "cd/cdsidehost.h"
-#include "cd/cdsideloops.h"
 #include "cd/mcihelpers.h"
 #include "mainwindow/ignoringerrors.h"
 #include "mainwindow/liveupdate.h"
@@ -53,12 +52,10 @@ const QString cdPlayingText = QStringLiteral("CD playing");
 
 } // namespace
 
-CdTransport::CdTransport(const CdSideControls& controls, CdSideHost& host, CdSideLoops& loops,
-                         cd::DigitalReader& ACD1, std::function<void()> trackRowShown,
-                         std::function<void()> showDiscStatus)
+CdTransport::CdTransport(const CdSideControls& controls, CdSideHost& host, cd::DigitalReader& ACD1,
+                         std::function<void()> trackRowShown, std::function<void()> showDiscStatus)
     : c_(controls),
       host_(host),
-      loops_(loops),
       ACD1_(ACD1),
       trackRowShown_(std::move(trackRowShown)),
       showDiscStatus_(std::move(showDiscStatus))
@@ -249,7 +246,7 @@ void CdTransport::CDcontrol_Done(int NotifyCode)
     trace.run([&] {
         ProgramState& program = programState();
         if (playStateOn() && NotifyCode == succeeded && !program.gvRecordingInProgress)
-            loops_.playLoop(false);
+            host_.playLoop(false);
         if (program.gvRecordingInProgress) {
             // The CD has played the loop the wave device records: the wave device's own Done
             // saves temp.wav.

@@ -15,7 +15,6 @@ class DigitalReader;
 }
 
 class CdSideHost;
-class CdSideLoops;
 
 // The CD side's transport and tracks grid: the handlers of the CD control's buttons and
 // notifications, the tracks grid over the disc's Tracks rows with its data control, and the
@@ -26,9 +25,8 @@ class CdTransport
 public:
     // trackRowShown: called whenever the tracks' data control stands on another row or holds
     // other rows. showDiscStatus: the status bar says what disc is in, as once the CD stops.
-    CdTransport(const CdSideControls& controls, CdSideHost& host, CdSideLoops& loops,
-                cd::DigitalReader& ACD1, std::function<void()> trackRowShown,
-                std::function<void()> showDiscStatus);
+    CdTransport(const CdSideControls& controls, CdSideHost& host, cd::DigitalReader& ACD1,
+                std::function<void()> trackRowShown, std::function<void()> showDiscStatus);
 
     // The track procedures.
     int trackLengthMs(int trk);
@@ -79,7 +77,6 @@ private:
 
     CdSideControls c_;
     CdSideHost& host_;
-    CdSideLoops& loops_;
     cd::DigitalReader& ACD1_;
     std::function<void()> trackRowShown_;
     std::function<void()> showDiscStatus_;

@@ -6,7 +6,6 @@
 #include "app/storagetrouble.h"
 #include "app/windowhelpers.h"
 #include "cd/cdsidehost.h"
-#include "cd/cdsideloops.h"
 #include "mainwindow/ignoringerrors.h"
 #include "platform/cd/DigitalReader.h"
 #include "platform/forms/prompts.h"
@@ -49,9 +48,8 @@ QString loopNotWritten(const QString& ErrorString)
 
 } // namespace
 
-RecordReaderEvents::RecordReaderEvents(QLabel& pnlMsg, CdSideHost& host, CdSideLoops& loops,
-                                       cd::DigitalReader& ACD1)
-    : pnlMsg_(pnlMsg), host_(host), loops_(loops), ACD1_(ACD1)
+RecordReaderEvents::RecordReaderEvents(QLabel& pnlMsg, CdSideHost& host, cd::DigitalReader& ACD1)
+    : pnlMsg_(pnlMsg), host_(host), ACD1_(ACD1)
 {
     connect(&ACD1, &cd::DigitalReader::Failure, this,
             [this](int Errorcode, const QString& ErrorString) {
@@ -104,7 +102,7 @@ void RecordReaderEvents::ACD1_ReadComplete()
         ignoringErrors([&] {
             const ProgramState& program = programState();
             if (program.gvSlowMode && program.gvAutoSlow)
-                loops_.btnLoopPlay_Click();
+                host_.btnLoopPlay_Click();
         });
         ignoringErrors([] { enableMainWindow(true); });
     });

@@ -10,7 +10,6 @@ class QLabel;
 namespace lentaro {
 
 class CdSideHost;
-class CdSideLoops;
 
 namespace cd {
 class DigitalReader;
@@ -23,8 +22,7 @@ class DigitalReader;
 class RecordReaderEvents : public QObject
 {
 public:
-    RecordReaderEvents(QLabel& pnlMsg, CdSideHost& host, CdSideLoops& loops,
-                       cd::DigitalReader& ACD1);
+    RecordReaderEvents(QLabel& pnlMsg, CdSideHost& host, cd::DigitalReader& ACD1);
 
     void ACD1_Failure(int Errorcode, const QString& ErrorString);
     void ACD1_ReadComplete();
@@ -40,7 +38,6 @@ private:
 
     QLabel& pnlMsg_;
     CdSideHost& host_;
-    CdSideLoops& loops_;
     cd::DigitalReader& ACD1_;
     ReadEnd readEnds_;
 };

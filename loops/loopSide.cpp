@@ -35,7 +35,7 @@ constexpr char module[] = "main form";
 
 } // namespace
 
-LoopSideOfMain::LoopSideOfMain(LoopSideControls controls, std::unique_ptr<LoopSideHost> host)
+LoopSideOfMain::LoopSideOfMain(const LoopSideControls& controls, std::unique_ptr<LoopSideHost> host)
     : c_(controls), host_(std::move(host)), rows_(c_.state), sliderLock_(c_.tmrSliderFreedom)
 {
     connect(&rows_, &LoopRows::repositioned, this, [this] {

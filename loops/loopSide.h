@@ -32,13 +32,15 @@ struct Status;
 // live or one per track, the loop maker, playing and trimming loops, and saving their chords and
 // lyrics, the slow-down road from Transform to the replayed slowed loop, the speed and pitch
 // controls and saving the slowed-down file.
+// Every side has this shape: made over the controls it drives (LoopSideControls) and the host it
+// calls for everything outside itself (LoopSideHost), which it owns; the window calls it through
+// the interface it implements (LoopSide); program/ makes it over the window.
 class LoopSideOfMain : public QObject, public LoopSide
 {
     Q_OBJECT
 
 public:
-    // Over the main window's controls, calling the window through host.
-    LoopSideOfMain(LoopSideControls controls, std::unique_ptr<LoopSideHost> host);
+    LoopSideOfMain(const LoopSideControls& controls, std::unique_ptr<LoopSideHost> host);
     ~LoopSideOfMain() override;
 
     // LoopSide: the grid, its views and the trim window.
@@ -46,13 +48,22 @@ public:
     void showGridView(int index) override;
     void showLoopDetails() override;
     void highlightLoopPoint() override;
-    void playLoop(bool recalc) override { playLoop(recalc, std::nullopt, std::nullopt); }
     void playFromLoopOn() override;
     void saveLyrics() override;
     // Closed at once, though Close leaves the window itself for later.
     bool trimOpen() const override { return trim_ && !trim_->isHidden(); }
     void setTrimZoomEnabled(bool enabled) override;
     void closeTrim() override;
+    void mnuMakeLoop_Click() override;
+
+    // LoopSide: loop playback on the current device. The in and out points of the trim window
+    // while it is open, else of the current loop row, its missing end filled and stored on the
+    // way; true (after a message) when they are wrong.
+    bool calcInAndOutPoints(int& in1, int& out1) override;
+    void playLoop(bool recalc) override { playLoop(recalc, std::nullopt, std::nullopt); }
+    // Plays inPt..outPt once, noticing its end; recalc takes fresh points first, and points
+    // given (by the trim window, or a test) replace inPt and outPt.
+    void playLoop(bool recalc, std::optional<int> myInPt, std::optional<int> myOutPt);
 
     // LoopSide: the slow-down road (loopSideroad.cpp, loopSidehandover.cpp).
     // Ends the engine side of the road: the tag becomes "STOP", the hand-over is disarmed, and
@@ -67,21 +78,44 @@ public:
     void btnLoopPlay_Click() override;
     bool latestPassEnded(std::int32_t result) override;
     bool passRunning() const override;
-
+    // The speed (at least 5 %) and the pitch (within an octave) shown, the finished pass
+    // dropped, and a new one started through btnLoopPlay_Click.
+    void changeTransformParameters() override;
     // Copies tempslow.wav to a wave file the user names, never over the working files nor while
     // a pass writes it, and lists it with the recent files once it is whole.
     void saveSlowedDownFile() override;
 
-    // Loop playback on the current device. The in and out points of the trim window while it is
-    // open, else of the current loop row, its missing end filled and stored on the way; true
-    // (after a message) when they are wrong.
-    bool calcInAndOutPoints(int& in1, int& out1);
-    // Plays inPt..outPt once, noticing its end; recalc takes fresh points first, and points
-    // given replace inPt and outPt.
-    void playLoop(bool recalc, std::optional<int> myInPt, std::optional<int> myOutPt);
+    // For program/: the cut of wave loops Transform uses; whoever makes the side puts it in place.
+    LoopCapture& waveCapture() { return capture_; }
 
-    // Opens the trim window over the current loop, or gives the open one the current loop.
+    // For the loop maker (makeLoopPoints): the loop rows; a mark where the current device plays,
+    // labelled with that position's own text; the row of a mark, for storing several at once;
+    // Start New Loop, which its marking button presses.
+    LoopRows& rows() { return rows_; }
+    bool insertNewLoopPoint();
+    QSqlRecord loopRecord(const QString& startTimeMs, const QString& startTimeTTMMSS,
+                          const QVariant& endtimeMs) const;
+    void cmdStartNewLoop_Click();
+
+    // For tests, which reach these through no control of their own.
+    // The clock Start New Loop waits on for a CD to pass 100 ms, and how long it waits.
+    using MonotonicClock = std::function<std::chrono::steady_clock::duration()>;
+    void setClock(MonotonicClock clock) { clock_ = std::move(clock); }
+    static constexpr std::chrono::seconds cdStartBound{5};
+    RoadState roadState() const;
+    // Opens the trim window over the current loop without playing it, or gives the open one the
+    // current loop.
     void showTrim();
+    // The trim window while it is open, else null.
+    frmTrim* trim() const { return trimOpen() ? trim_.data() : nullptr; }
+    // Speed and pitch: the last speed of the current loop (50 when none), the last pitch change
+    // of its track or wave file (0 when none), both written back after each started pass.
+    int lstPct();
+    int lstPitchChange();
+    void saveCurrentPct();
+    void saveCurrentPitchChange();
+    // The speed and pitch shown in the sliders and boxes, without their change handlers.
+    void showSpeedAndPitch();
     // Keeps the trim sliders and the waveform view's markers at the same share of their reach
     // when a new slowed-down file replaces the old one: the shares before the pass, the sliders
     // and then the markers (and the wave control's range with them) set to them once the new
@@ -89,24 +123,21 @@ public:
     void setupTrimFormsForSlowdown();
     void adjustTrimForm();
     void adjustGraph();
-    // Speed and pitch: the last speed of the current loop (50 when none), the last pitch change
-    // of its track or wave file (0 when none), both written back after each started pass; the
-    // pitch's half-step and cent boxes; the waveform view's expansion factor.
-    int lstPct();
-    int lstPitchChange();
+    // Stores one loop row at the position given, its track read from the position text.
+    void insertLoopPt(const QString& startTimeMs, const QString& startTimeTTMMSS,
+                      const QVariant& endtimeMs);
+    // The loop grid's data control reported a data error (no Qt model raises it).
+    void dtaLoopPoints_Error(int DataErr);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // How long stopDLL waits for a stopped pass to end.
+    static constexpr std::chrono::seconds passEndBound{2};
+
+    // The pitch's half-step and cent boxes from the pitch change.
     void pitchChangeTextFieldsFill();
-    void saveCurrentPct();
-    void saveCurrentPitchChange();
-    // The speed (at least 5 %) and the pitch (within an octave) shown, the finished pass
-    // dropped, and a new one started through btnLoopPlay_Click.
-    void changeTransformParameters() override;
-    // The speed and pitch shown in the sliders and boxes, without their change handlers.
-    void showSpeedAndPitch();
-    // The loop row Transform works on, by rowKey (remembered with prevStartTime): its speed is
-    // stored on it whatever row is current by then.
-    QVariant prevRowKey;
-    // True while code sets the sliders: their change handler then does nothing.
-    bool settingSliders = false;
 
     // The speed and pitch controls' events. A released slider ignores input until
     // tmrSliderFreedom fires.
@@ -146,32 +177,11 @@ public:
     void slowControl_StopClick();
     void cmdSlowPlay_MouseUp();
     void btnLoopPlay_MouseUp();
-    RoadState roadState() const;
-    // How long stopDLL waits for a stopped pass to end.
-    static constexpr std::chrono::seconds passEndBound{2};
 
-    // The trim window while it is open, else null.
-    frmTrim* trim() const { return trimOpen() ? trim_.data() : nullptr; }
-
-    LoopRows& rows() { return rows_; }
-    // The cut of wave loops Transform uses; whoever makes the side puts it in place.
-    LoopCapture& waveCapture() { return capture_; }
-    // The loop maker while it is open, else null.
-    makeLoopPoints* loopMaker() const { return maker_; }
-
-    // Making and storing loops.
-    void insertLoopPt(const QString& startTimeMs, const QString& startTimeTTMMSS,
-                      const QVariant& endtimeMs);
-    // The row insertLoopPt stores, for storing several at once.
-    QSqlRecord loopRecord(const QString& startTimeMs, const QString& startTimeTTMMSS,
-                          const QVariant& endtimeMs) const;
-    // A mark where the current device plays, labelled with that position's own text.
-    bool insertNewLoopPoint();
-    // A mark at aTime (ms) with its position text: tt:mm:ss on a CD, mm:ss on a wave file.
+    // Making loops: a mark at aTime (ms) with its position text, tt:mm:ss on a CD, mm:ss on a
+    // wave file.
     void fastInsert(const QString& aTime, const QString& startTimeTTMMSS);
-    void cmdStartNewLoop_Click();
     void cmdStartNewLoop_MouseUp();
-    void mnuMakeLoop_Click() override;
 
     // The grid's views and help.
     void restoreLoopPointToNormalView();
@@ -181,20 +191,10 @@ public:
     void loopPoints_Click();
     void loopPoints_dblclick(bool ctrl, bool alt);
     void loopPoints_keyup(int keyCode, bool ctrl);
-    void dtaLoopPoints_Error(int DataErr);
     // A cell the database would not store, which keeps what was typed: says why, the full or
     // read-only program folder when it is to blame, else as a data error.
     void cellNotStored(int DataErr, const QModelIndex& cell);
 
-    // How long Start New Loop waits for a CD to pass 100 ms, and the clock it waits on.
-    static constexpr std::chrono::seconds cdStartBound{5};
-    using MonotonicClock = std::function<std::chrono::steady_clock::duration()>;
-    void setClock(MonotonicClock clock) { clock_ = std::move(clock); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     void followGrid();
     void dtaLoopPoints_Reposition();
     void loopPoints_RowColChange();
@@ -236,6 +236,11 @@ private:
     float trimEndFraction_ = 0;
     float graphStartFraction_ = 0;
     float graphEndFraction_ = 0;
+    // The loop row Transform works on, by rowKey (remembered with prevStartTime): its speed is
+    // stored on it whatever row is current by then.
+    QVariant prevRowKey_;
+    // True while code sets the sliders: their change handler then does nothing.
+    bool settingSliders_ = false;
     // While the grid is moved to the current row, its own row change is not taken back.
     bool movingGrid_ = false;
     // The last lastLoopSelected written, so that an unchanged one is not written again.

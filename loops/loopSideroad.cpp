@@ -91,7 +91,7 @@ bool LoopSideOfMain::saveCurrentStatus()
             return false;
         }
         state.prevStartTime = rows_.field(QStringLiteral("startTime")).toInt();
-        prevRowKey = rows_.currentKey();
+        prevRowKey_ = rows_.currentKey();
         return true;
     });
 }

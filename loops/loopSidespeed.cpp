@@ -118,7 +118,7 @@ void LoopSideOfMain::changeTransformParameters()
 
 void LoopSideOfMain::showSpeedAndPitch()
 {
-    const QScopedValueRollback<bool> setting(settingSliders, true);
+    const QScopedValueRollback<bool> setting(settingSliders_, true);
     const MainState& state = c_.state;
     c_.txtSlowPct[0]->setText(QString::number(state.slowDownPercent()));
     c_.slSlowPct[0]->setValue(state.slowDownPercent());
@@ -130,7 +130,7 @@ void LoopSideOfMain::slSlowPct_Change(int Index)
 {
     TraceScope trace(module, "Sub slSlowPct_Change", {{"Index", Index}});
     trace.run([&] {
-        if (settingSliders)
+        if (settingSliders_)
             return;
         MainState& state = c_.state;
         const int value = c_.slSlowPct[Index]->value();
@@ -294,12 +294,12 @@ void LoopSideOfMain::saveCurrentPct()
     TraceScope trace(module, "Sub saveCurrentPct");
     trace.run([&] {
         // The loop Transform was pressed on, whichever row is current now.
-        if (prevRowKey.isNull())
+        if (prevRowKey_.isNull())
             return;
         QSqlRecord fields;
         fields.append(QSqlField(QStringLiteral("lastPct"), QMetaType(QMetaType::Int)));
         fields.setValue(0, c_.state.slowDownPercent());
-        rows_.editRow(prevRowKey, fields);
+        rows_.editRow(prevRowKey_, fields);
     });
 }
 

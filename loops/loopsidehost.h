@@ -4,7 +4,7 @@ class QString;
 
 namespace lentaro {
 
-// What the loop side calls on the main window.
+// What the loop side calls outside itself: the main window's procedures and the waveform view's.
 class LoopSideHost
 {
 public:

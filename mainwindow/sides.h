@@ -7,7 +7,8 @@
 
 namespace lentaro {
 
-// What the main window calls on the loop side (loop points, the slow-down road).
+// What the main window calls on the loop side (loop points, the slow-down road), and program/
+// on the other sides' behalf.
 class LoopSide
 {
 public:
@@ -39,6 +40,9 @@ public:
     virtual void btnLoopPlay_Click() = 0;
     // Plays the current loop once more; recalc first works out its in and out points again.
     virtual void playLoop(bool recalc) = 0;
+    // The current loop's in and out points (ms on the current device's scale); true when the
+    // loop has a problem, already shown to the user. A side without loops has none.
+    virtual bool calcInAndOutPoints(int& /*inPt*/, int& /*outPt*/) { return true; }
     // Marks in the loop grid the loop the play position is in.
     virtual void highlightLoopPoint() = 0;
     // Saves tempslow.wav, the last slowed-down loop, under a name the user picks.

@@ -1,6 +1,5 @@
 #include "program/cdsideofmain.h"
 
-#include "cd/cdloopcapture.h"
 #include "loops/loopCapture.h"
 #include "mainwindow/frmMain.h"
 #include "program/loopcapturebyview.h"
@@ -33,92 +32,56 @@ CdSideControls frmMain::cdControls()
             cdNotationFile};
 }
 
-void CdHostOfMain::changeToMode(const QString& theMode, bool suppressRefresh)
-{
-    main_.changeToMode(theMode, suppressRefresh);
-}
-
-bool CdHostOfMain::playing()
-{
-    return main_.playing();
-}
-
-void CdHostOfMain::updatePosition()
-{
-    main_.updatePosition();
-}
-
-void CdHostOfMain::tmsf()
-{
-    main_.tmsf();
-}
-
-void CdHostOfMain::stampTyping()
-{
-    main_.stampTyping();
-}
-
-std::chrono::steady_clock::duration CdHostOfMain::sinceTyping() const
-{
-    return main_.sinceTyping();
-}
-
-void CdHostOfMain::addToMRUs(const QString& fn)
-{
-    main_.addToMRUs(fn);
-}
-
-bool CdHostOfMain::playWaveFile(const QString& fn)
-{
-    return main_.playWaveFile(fn);
-}
-
-void CdLoopsOfMain::btnLoopPlay_Click()
-{
-    main_.loops().btnLoopPlay_Click();
-}
-
-void CdLoopsOfMain::playLoop(bool recalc)
-{
-    main_.loops().playLoop(recalc);
-}
-
-bool CdLoopsOfMain::calcInAndOutPoints(int& inPt, int& outPt)
-{
-    return calcInAndOutPoints_(inPt, outPt);
-}
-
 namespace {
 
-// What the CD side is made over, made first and gone last.
-struct CdSideParts {
-    CdHostOfMain host;
-    CdLoopsOfMain loops;
-};
-
-class ProgramCdSide : private CdSideParts, public CdSideOfMain
+class CdHostOfMain final : public CdSideHost
 {
 public:
-    ProgramCdSide(frmMain& main, CdLoopsOfMain::InAndOutPoints calcInAndOutPoints)
-        : CdSideParts{CdHostOfMain(main), CdLoopsOfMain(main, std::move(calcInAndOutPoints))},
-          CdSideOfMain(main.cdControls(), host, loops),
-          capture_(main.cdControls(), host, loops, digitalReader()),
-          byView_(main.state(), loopCapture(), capture_)
+    explicit CdHostOfMain(frmMain& main) : main_(main) {}
+
+    void changeToMode(const QString& theMode, bool suppressRefresh) override
+    {
+        main_.changeToMode(theMode, suppressRefresh);
+    }
+    bool playing() override { return main_.playing(); }
+    void updatePosition() override { main_.updatePosition(); }
+    void tmsf() override { main_.tmsf(); }
+    void stampTyping() override { main_.stampTyping(); }
+    std::chrono::steady_clock::duration sinceTyping() const override { return main_.sinceTyping(); }
+    void addToMRUs(const QString& fn) override { main_.addToMRUs(fn); }
+    bool playWaveFile(const QString& fn) override { return main_.playWaveFile(fn); }
+    void btnLoopPlay_Click() override { main_.loops().btnLoopPlay_Click(); }
+    void playLoop(bool recalc) override { main_.loops().playLoop(recalc); }
+    bool calcInAndOutPoints(int& inPt, int& outPt) override
+    {
+        return main_.loops().calcInAndOutPoints(inPt, outPt);
+    }
+
+private:
+    frmMain& main_;
+};
+
+// The side with Transform's capture by view in place: its own for a loop of the CD, the one in
+// place before it (the loop side's) for a loop of a wave file.
+class ProgramCdSide final : public CdSideOfMain
+{
+public:
+    explicit ProgramCdSide(frmMain& main)
+        : CdSideOfMain(main.cdControls(), std::make_unique<CdHostOfMain>(main)),
+          byView_(main.state(), loopCapture(), cdCapture())
     {
     }
 
 private:
-    CdLoopCapture capture_;
     LoopCaptureByView byView_;
-    ScopedOverride<LoopCapture> byViewInPlace_{loopCapture, byView_};
+    const ScopedOverride<LoopCapture> byViewInPlace_{loopCapture, byView_};
 };
 
 } // namespace
 
-std::unique_ptr<CdSide> makeProgramCdSide(frmMain& main,
-                                          CdLoopsOfMain::InAndOutPoints calcInAndOutPoints)
+std::unique_ptr<CdSideOfMain> makeCdSide(frmMain& main)
 {
-    return std::make_unique<ProgramCdSide>(main, std::move(calcInAndOutPoints));
+    return std::make_unique<ProgramCdSide>(main);
 }
 
 } // namespace lentaro

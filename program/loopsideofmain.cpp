@@ -17,10 +17,10 @@ LoopSideControls frmMain::loopControls()
 
 namespace {
 
-class WindowLoopHost final : public LoopSideHost
+class LoopHostOfMain final : public LoopSideHost
 {
 public:
-    explicit WindowLoopHost(frmMain& main) : main_(main) {}
+    explicit LoopHostOfMain(frmMain& main) : main_(main) {}
 
     void changeToMode(const QString& theMode, bool suppressRefresh) override
     {
@@ -43,11 +43,12 @@ private:
     frmMain& main_;
 };
 
-class WindowLoopSide final : public LoopSideOfMain
+// The side with its cut of wave loops in place as Transform's capture.
+class ProgramLoopSide final : public LoopSideOfMain
 {
 public:
-    explicit WindowLoopSide(frmMain& main)
-        : LoopSideOfMain(main.loopControls(), std::make_unique<WindowLoopHost>(main))
+    explicit ProgramLoopSide(frmMain& main)
+        : LoopSideOfMain(main.loopControls(), std::make_unique<LoopHostOfMain>(main))
     {
     }
 
@@ -57,9 +58,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<LoopSideOfMain> makeProgramLoopSide(frmMain& main)
+std::unique_ptr<LoopSideOfMain> makeLoopSide(frmMain& main)
 {
-    return std::make_unique<WindowLoopSide>(main);
+    return std::make_unique<ProgramLoopSide>(main);
 }
 
 } // namespace lentaro

@@ -9,15 +9,11 @@ namespace lentaro {
 
 MainWindowSides programSides(frmMain& main)
 {
+    // Each side made the same way (program/*sideofmain.h); the loop side first, as the CD side's
+    // capture goes in place over the loop side's, and the sides go in reverse order.
     MainWindowSides sides;
-    auto loops = makeProgramLoopSide(main);
-    // Made after the loop side and gone before it: its capture of CD loops goes in place over
-    // the loop side's cut of wave loops.
-    LoopSideOfMain& loopSide = *loops;
-    sides.cd = makeProgramCdSide(main, [&loopSide](int& inPt, int& outPt) {
-        return loopSide.calcInAndOutPoints(inPt, outPt);
-    });
-    sides.loops = std::move(loops);
+    sides.loops = makeLoopSide(main);
+    sides.cd = makeCdSide(main);
     sides.waveView = makeWaveViewSide(main);
     return sides;
 }

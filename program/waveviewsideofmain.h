@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/sides.h"
+#include "waveview/waveviewside.h"
 
 #include <memory>
 
@@ -8,8 +8,8 @@ namespace lentaro {
 
 class frmMain;
 
-// The waveform view as the main window calls it, reaching that window for what the view uses
-// of it. While the side lives it is also the frame's waveformViewFace.
-std::unique_ptr<WaveViewSide> makeWaveViewSide(frmMain& main);
+// The waveform view's side over the main window's controls, its host the window and the loop
+// side; while it lives it is also the frame's waveformViewFace.
+std::unique_ptr<WaveViewSideOfMain> makeWaveViewSide(frmMain& main);
 
 } // namespace lentaro

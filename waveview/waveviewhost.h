@@ -19,7 +19,8 @@ struct LoopGridFields {
     std::optional<bool> gridVisible;
 };
 
-// What the waveform view calls on the main window.
+// What the waveform view's window (frmScrollTime) calls on the main window. The wave view side
+// (waveviewside.h) answers it from the window's controls and through its own host.
 class WaveViewHost
 {
 public:

@@ -29,7 +29,7 @@ void CdRigTest::useDiscs(const std::vector<cd::test::ImageSpec>& discs)
     faceInPlace_.emplace(mainWindowFace, *rig_);
     // As the main window loads: the side is made first, so that it sees the tables bound.
     if (withCdSide_) {
-        side_ = std::make_unique<CdSideOfMain>(rig_->controls(), *rig_, *sideLoops_);
+        side_ = std::make_unique<CdSideOfMain>(rig_->controls(), rig_->host());
         rig_->useSide(*side_);
         side_->autoplay(false);
         side_->CDandRecordingSetup();

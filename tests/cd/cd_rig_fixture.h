@@ -3,7 +3,6 @@
 #include "tests/cd/cd_drives_fixture.h"
 #include "tests/cd/cd_shown.h"
 #include "tests/cd/cd_side_rig.h"
-#include "tests/cd/counting_loops.h"
 
 #include "cd/cdidentification.h"
 #include "cd/cdside.h"
@@ -17,7 +16,7 @@ namespace lentaro::test {
 
 // The drives and the CD side's controls on a rig of their own, over the program's database, the
 // rig's CD control open on D: and the rig in place as the main window's face. With withCdSide_
-// the real CD side is made over the rig and sideLoops_; identification() is the CD display over
+// the real CD side is made over the rig; identification() is the CD display over
 // the rig on its own, with the switches to a track it asks for recorded and a clock that moves
 // on by clockStep_ at each reading.
 class CdRigTest : public CdDrivesTest
@@ -41,9 +40,6 @@ protected:
     static Shown noAudio() { return Shown::noAudio(); }
 
     bool withCdSide_ = false;
-    CountingLoops countingLoops_;
-    // The loop side the CD side calls; the counting one unless a test sets its own.
-    CdSideLoops* sideLoops_ = &countingLoops_;
     std::vector<int> switchedToTracks_;
     std::chrono::milliseconds clockStep_{500};
     std::chrono::steady_clock::duration now_{};

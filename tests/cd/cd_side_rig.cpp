@@ -37,6 +37,33 @@ void send(mci::MMControl& device, const char* command)
     device.setCommand(QString::fromLatin1(command));
 }
 
+class RigHost final : public CdSideHost
+{
+public:
+    explicit RigHost(CdSideRig& rig) : rig_(rig) {}
+
+    void changeToMode(const QString& theMode, bool suppressRefresh) override
+    {
+        rig_.changeToMode(theMode, suppressRefresh);
+    }
+    bool playing() override { return rig_.playing(); }
+    void updatePosition() override { rig_.updatePosition(); }
+    void tmsf() override { rig_.tmsf(); }
+    void stampTyping() override { rig_.stampTyping(); }
+    std::chrono::steady_clock::duration sinceTyping() const override { return rig_.sinceTyping(); }
+    void addToMRUs(const QString& fn) override { rig_.addToMRUs(fn); }
+    bool playWaveFile(const QString& fn) override { return rig_.playWaveFile(fn); }
+    void btnLoopPlay_Click() override { rig_.btnLoopPlay_Click(); }
+    void playLoop(bool recalc) override { rig_.playLoop(recalc); }
+    bool calcInAndOutPoints(int& inPt, int& outPt) override
+    {
+        return rig_.calcInAndOutPoints(inPt, outPt);
+    }
+
+private:
+    CdSideRig& rig_;
+};
+
 } // namespace
 
 CdSideRig::CdSideRig()
@@ -102,6 +129,11 @@ CdSideControls CdSideRig::controls()
             *mnuDigitalRec,
             *mnuViewHelpTracksGrid,
             cdNotationFile};
+}
+
+std::unique_ptr<CdSideHost> CdSideRig::host()
+{
+    return std::make_unique<RigHost>(*this);
 }
 
 void CdSideRig::changeToMode(const QString& theMode, bool suppressRefresh)

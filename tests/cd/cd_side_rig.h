@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <memory>
 
 namespace lentaro {
 class CdSide;
@@ -23,27 +24,40 @@ namespace lentaro::test {
 // and shows the disc as the main window's does; playing() asks the current device; tmsf() sets
 // its time format; updatePosition() shows its position through the side's own conversion;
 // playWaveFile() opens the file in the wave device and shows its length; the typing stamp reads
-// the test's clock (now); the recent files are kept. The test puts it in place as the main
-// window's face, so that the progress window disables it.
-class CdSideRig : public QWidget, public CdSideHost, public MainWindowFace
+// the test's clock (now); the recent files are kept. The loop side counts what is asked of it:
+// replays of the loop (playLoop, 100 for one that works its points out again, else 1) and starts
+// of the loop's play (btnLoopPlay_Click); its loop runs from inPt to outPt. The test puts the rig
+// in place as the main window's face, so that the progress window disables it.
+class CdSideRig : public QWidget, public MainWindowFace
 {
 public:
     CdSideRig();
 
     MainState& state() { return state_; }
     CdSideControls controls();
-    // The side made over controls() and this host, for the calls the main window makes on it.
+    // The host the side calls: this rig's procedures below.
+    std::unique_ptr<CdSideHost> host();
+    // The side made over controls() and host(), for the calls the main window makes on it.
     void useSide(CdSide& side) { side_ = &side; }
 
-    // CdSideHost.
-    void changeToMode(const QString& theMode, bool suppressRefresh) override;
-    bool playing() override;
-    void updatePosition() override;
-    void tmsf() override;
-    void stampTyping() override { lastTyping_ = now; }
-    std::chrono::steady_clock::duration sinceTyping() const override { return now - lastTyping_; }
-    void addToMRUs(const QString& fn) override;
-    bool playWaveFile(const QString& fn) override;
+    // The host's procedures: the main window's,
+    void changeToMode(const QString& theMode, bool suppressRefresh);
+    bool playing();
+    void updatePosition();
+    void tmsf();
+    void stampTyping() { lastTyping_ = now; }
+    std::chrono::steady_clock::duration sinceTyping() const { return now - lastTyping_; }
+    void addToMRUs(const QString& fn);
+    bool playWaveFile(const QString& fn);
+    // and the loop side's.
+    void btnLoopPlay_Click() { ++loopPlays; }
+    void playLoop(bool recalc) { replays += recalc ? 100 : 1; }
+    bool calcInAndOutPoints(int& in, int& out)
+    {
+        in = inPt;
+        out = outPt;
+        return false;
+    }
 
     // MainWindowFace.
     void setEnabled(bool enabled) override { QWidget::setEnabled(enabled); }
@@ -75,6 +89,10 @@ public:
     // The recent files, the most recent first, each once.
     QStringList recentFiles;
     std::chrono::steady_clock::duration now = std::chrono::hours(1);
+    int replays = 0;
+    int loopPlays = 0;
+    int inPt = 0;
+    int outPt = 0;
 
 private:
     MainState state_;

@@ -1,5 +1,4 @@
 #include "tests/cd/cd_shown_rig_fixture.h"
-#include "tests/cd/counting_loops.h"
 
 #include "app/programstate.h"
 #include "cd/datatracks.h"
@@ -476,7 +475,7 @@ TEST_P(CdDone, ReplaysAFinishedLoopAndEndsAnAnalogRecording)
 
     emit rig().CDControl->done(c.code);
 
-    EXPECT_EQ(countingLoops_.replays, c.replays);
+    EXPECT_EQ(rig().replays, c.replays);
     EXPECT_EQ(recorder.verbs().contains(QStringLiteral("Stop")), c.recording);
     EXPECT_EQ(rig().pnlMsg->text(),
               c.recording ? QStringLiteral("Lentaro") : QStringLiteral("Recording"));

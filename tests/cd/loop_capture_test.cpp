@@ -7,7 +7,6 @@
 #include "app/windowhelpers.h"
 #include "app/workingfiles.h"
 #include "cd/cdloopcapture.h"
-#include "cd/cdsideloops.h"
 #include "cd/recordreaderevents.h"
 #include "mainwindow/mainstate.h"
 #include "platform/cd/Drive.h"
@@ -83,31 +82,8 @@ private:
     const std::function<void()>& afterOpening_;
 };
 
-// The loop side as the capture asks it: the loop from inPt to outPt, its plays counted.
-class CapturedLoops : public CdSideLoops
-{
-public:
-    CapturedLoops(const int& inPt, const int& outPt, int& plays)
-        : inPt_(inPt), outPt_(outPt), plays_(plays)
-    {
-    }
-    void btnLoopPlay_Click() override { ++plays_; }
-    void playLoop(bool) override {}
-    bool calcInAndOutPoints(int& inPt, int& outPt) override
-    {
-        inPt = inPt_;
-        outPt = outPt_;
-        return false;
-    }
-
-private:
-    const int& inPt_;
-    const int& outPt_;
-    int& plays_;
-};
-
 // The four-track disc in D:, its loop current in the CD view at 50 %, digital reading working,
-// and the CD side's capture of the loop from inPt_ to outPt_ through a reader that refuses the
+// and the CD side's capture of the rig's loop (from its inPt to its outPt) through a reader that refuses the
 // first refusals_ reads, over the CD side's controls on a rig, with the side answering the
 // reader's events.
 class LoopCaptureTest : public CdRigTest
@@ -133,24 +109,23 @@ protected:
         program.gvDigitalRecordingOK = true;
         program.gvDigCDNum = 1;
         program.gvRecordMode = 1;
-        events_.emplace(*rig().pnlMsg, rig(), loops_, *reader_);
-        capture_.emplace(rig().controls(), rig(), loops_, *reader_);
+        host_ = rig().host();
+        events_.emplace(*rig().pnlMsg, *host_, *reader_);
+        capture_.emplace(rig().controls(), *host_, *reader_);
     }
     void TearDown() override
     {
         capture_.reset();
         events_.reset();
+        host_.reset();
         reader_.reset();
         CdRigTest::TearDown();
     }
 
-    int inPt_ = 0;
-    int outPt_ = 0;
     int refusals_ = 0;
     std::function<void()> afterReaderOpens_;
-    int loopPlays_ = 0;
     cd::DriveList readerDrives_;
-    CapturedLoops loops_{inPt_, outPt_, loopPlays_};
+    std::unique_ptr<CdSideHost> host_;
     std::optional<RecordReaderEvents> events_;
     std::optional<CdLoopCapture> capture_;
 };
@@ -177,9 +152,9 @@ TEST_F(LoopCaptureTest, ADigitalCaptureHoldsTheDiscsSamplesOfTheLoop)
     programState().gvAutoSlow = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        inPt_ = c.inPt;
-        outPt_ = c.outPt;
-        loopPlays_ = 0;
+        rig().inPt = c.inPt;
+        rig().outPt = c.outPt;
+        rig().loopPlays = 0;
         programState().gvExpansionFactor = 0;
         rig().changeToMode(QStringLiteral("CD"), false);
         QSignalSpy completed(&*reader_, &cd::DigitalReader::ReadComplete);
@@ -200,7 +175,7 @@ TEST_F(LoopCaptureTest, ADigitalCaptureHoldsTheDiscsSamplesOfTheLoop)
         EXPECT_EQ(rig().state().tempWavChannels, 2);
         EXPECT_FLOAT_EQ(programState().gvExpansionFactor, 1.0f);
         EXPECT_EQ(rig().pnlMsg->text(), "Done reading CD");
-        EXPECT_EQ(loopPlays_, 1); // AutoSlow starts the slowed play
+        EXPECT_EQ(rig().loopPlays, 1); // AutoSlow starts the slowed play
         EXPECT_FALSE(isLoaded("messages2"));
         EXPECT_TRUE(rig().isEnabled());
         EXPECT_TRUE(prompts_.messageBoxes().empty());
@@ -219,8 +194,8 @@ TEST_F(LoopCaptureTest, ARefusedReadIsTriedTwiceMoreAndOnlyAThirdRefusalIsReport
         {"accepted at the last try", 2, true},
         {"refused three times", 3, false},
     };
-    inPt_ = trackStartMs(3) + 1000;
-    outPt_ = inPt_ + 500;
+    rig().inPt = trackStartMs(3) + 1000;
+    rig().outPt = rig().inPt + 500;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         prompts_ = {};
@@ -277,8 +252,8 @@ TEST_F(LoopCaptureTest, ACaptureThatCannotStartLeavesTheLastCaptureAndTheWindowA
         {"a drive that does not open", true, 7, "Unable to open CD-ROM drive 7.",
          "Error number ACD"},
     };
-    inPt_ = trackStartMs(3);
-    outPt_ = inPt_ + 500;
+    rig().inPt = trackStartMs(3);
+    rig().outPt = rig().inPt + 500;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         prompts_ = {};
@@ -300,8 +275,8 @@ TEST_F(LoopCaptureTest, ACaptureThatCannotStartLeavesTheLastCaptureAndTheWindowA
 
 TEST_F(LoopCaptureTest, CancelOnTheProgressWindowAbortsTheReadAndReturnsToTheCdView)
 {
-    inPt_ = trackStartMs(1);
-    outPt_ = trackStartMs(4) + 14000; // long enough to be cut short
+    rig().inPt = trackStartMs(1);
+    rig().outPt = trackStartMs(4) + 14000; // long enough to be cut short
     QSignalSpy completed(&*reader_, &cd::DigitalReader::ReadComplete);
     QSignalSpy failed(&*reader_, &cd::DigitalReader::Failure);
     capture_->recordCurrentLoop();
@@ -341,8 +316,8 @@ TEST_F(LoopCaptureTest, AReadThatFailsPartWayOffersAnalogRecordingAndReturnsToTh
         forms::Answer answer;
         int recordMode;
     };
-    inPt_ = trackStartMs(3) + 1000;
-    outPt_ = inPt_ + 2000;
+    rig().inPt = trackStartMs(3) + 1000;
+    rig().outPt = rig().inPt + 2000;
     for (const Case c : {Case{forms::Answer::No, 1}, Case{forms::Answer::Yes, 2}}) {
         SCOPED_TRACE(c.recordMode);
         prompts_ = {};

@@ -3,7 +3,6 @@
 #include "app/messages.h"
 #include "app/programstate.h"
 #include "app/windowhelpers.h"
-#include "cd/cdsideloops.h"
 #include "cd/recordreaderevents.h"
 #include "cd/trackrecording.h"
 #include "mainwindow/mainstate.h"
@@ -29,15 +28,6 @@ namespace {
 const QString refusedAdvice = QStringLiteral(
     "Unable to read CD audio digitally. Try changing Record Mode (in Settings Menu) to Analog.");
 
-// A loop side without loops: a copy of a whole track plays none.
-class NoLoops : public CdSideLoops
-{
-public:
-    void btnLoopPlay_Click() override {}
-    void playLoop(bool) override {}
-    bool calcInAndOutPoints(int&, int&) override { return true; }
-};
-
 // Track 2, "Blue Moon", current in the tracks grid of the four-track disc in D:, with digital
 // reading working and the copy's events answered by the CD side.
 class TrackRecordingTest : public CdRigTest
@@ -57,13 +47,15 @@ protected:
         ProgramState& program = programState();
         program.gvDigitalRecordingOK = true;
         program.gvDigCDNum = 1;
-        events_.emplace(*rig().pnlMsg, rig(), loops_, reader());
-        copy_.emplace(rig().controls(), rig(), reader(), *events_);
+        host_ = rig().host();
+        events_.emplace(*rig().pnlMsg, *host_, reader());
+        copy_.emplace(rig().controls(), *host_, reader(), *events_);
     }
     void TearDown() override
     {
         copy_.reset();
         events_.reset();
+        host_.reset();
         CdRigTest::TearDown();
     }
 
@@ -98,7 +90,7 @@ protected:
         return seen;
     }
 
-    NoLoops loops_;
+    std::unique_ptr<CdSideHost> host_;
     std::optional<RecordReaderEvents> events_;
     std::optional<TrackRecording> copy_;
 };

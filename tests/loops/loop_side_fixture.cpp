@@ -2,13 +2,17 @@
 
 #include "app/passend.h"
 #include "app/shippedfiles.h"
+#include "loops/makeLoopPoints.h"
 #include "platform/mci/MMControl.h"
 #include "platform/shell/programfolder.h"
 #include "tests/support/database_rows.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QSqlRecord>
 #include <QSqlTableModel>
 #include <QTableView>
@@ -107,6 +111,26 @@ void LoopSideTest::cdWithLoops(const std::vector<int>& starts)
     state.currentCDid = cdWithLoopsID;
     QString reason;
     EXPECT_TRUE(state.bindCdLoops(cdWithLoopsID, reason)) << reason.toStdString();
+}
+
+makeLoopPoints* LoopSideTest::loopMaker() const
+{
+    return rig_->findChild<makeLoopPoints*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void LoopSideTest::doubleClickGrid(Qt::KeyboardModifiers keys)
+{
+    QWidget* cells = rig_->loopPoints->viewport();
+    const QPointF inside(5, 5);
+    QMouseEvent twice(QEvent::MouseButtonDblClick, inside, cells->mapToGlobal(inside),
+                      Qt::LeftButton, Qt::LeftButton, keys);
+    QApplication::sendEvent(cells, &twice);
+}
+
+void LoopSideTest::releaseOnGrid(int key, Qt::KeyboardModifiers keys)
+{
+    QKeyEvent event(QEvent::KeyRelease, key, keys);
+    QApplication::sendEvent(rig_->loopPoints, &event);
 }
 
 QStringList LoopSideTest::selectedComments() const

@@ -46,6 +46,12 @@ protected:
     QStringList selectedComments() const;
     // The loop maker's marks, kept until stored.
     loopPoints& makerMarks() { return rig_->state().loopPointBuffer; }
+    // The loop maker from its opening until it is gone (a while after it closes), else null.
+    makeLoopPoints* loopMaker() const;
+    // A double-click on the loop grid's cells with those keys held.
+    void doubleClickGrid(Qt::KeyboardModifiers keys);
+    // The release of a key on the loop grid with those keys held.
+    void releaseOnGrid(int key, Qt::KeyboardModifiers keys);
 
     // Runs the event loop until the condition holds (false when it never did).
     static bool runUntil(const std::function<bool()>& condition);

@@ -120,24 +120,31 @@ TEST_F(LoopSideTest, StoringALoopTakesTheTrackFromACdPositionText)
     EXPECT_EQ(trappedError(), 0);
 }
 
+// Start New Loop on a wave file marks the play position under a key of at least seven digits,
+// with its mm:ss text.
 TEST_F(LoopSideTest, AMarkIsTheSevenDigitPositionAndItsText)
 {
-    ready();
+    LoopSideRig& rig = ready();
     waveWithLoops({});
     struct Case {
-        QString time;
+        int position;
         QString key;
+        QString text;
     };
-    const Case cases[] = {{QStringLiteral("12345"), QStringLiteral("0012345")},
-                          {QStringLiteral("0"), QStringLiteral("0000000")},
-                          {QStringLiteral("123456789"), QStringLiteral("123456789")}};
+    const Case cases[] = {
+        {12345, QStringLiteral("0012345"), QStringLiteral("00:12")},
+        {0, QStringLiteral("0000000"), QStringLiteral("00:00")},
+        {123456789, QStringLiteral("123456789"), QStringLiteral("2057:36")},
+    };
     for (const Case& c : cases) {
-        loops_->fastInsert(c.time, QStringLiteral("00:12"));
+        SCOPED_TRACE(c.position);
+        wave_->positions = {c.position};
+        rig.cmdStartNewLoop->click();
         const loopPoints::Record mark = makerMarks().Item(makerMarks().Count());
         ASSERT_NE(mark, nullptr);
         EXPECT_EQ(mark->Key, c.key);
         EXPECT_EQ(mark->startTimeMs, c.key);
-        EXPECT_EQ(mark->startTimeTTMMSS, "00:12");
+        EXPECT_EQ(mark->startTimeTTMMSS, c.text);
     }
 }
 
@@ -167,15 +174,15 @@ TEST_F(LoopSideTest, ANewLoopIsLabelledWithItsOwnStartNotWithThePositionBox)
         ScriptedDevice& device = c.cdView ? *cd_ : *wave_;
         device.positions = {c.start, c.start + 3000};
         rig.cmdStartNewLoop->click();
-        ASSERT_NE(loops_->loopMaker(), nullptr);
-        loops_->loopMaker()->btnKeep->click();
+        ASSERT_NE(loopMaker(), nullptr);
+        loopMaker()->btnKeep->click();
         const QString table =
             c.cdView ? QStringLiteral("LoopPoints") : QStringLiteral("WaveLoopPoints");
         EXPECT_EQ(rows(QStringLiteral("SELECT startTime, Comment FROM %1 ORDER BY rowKey DESC "
                                       "LIMIT 1")
                            .arg(table)),
                   QList<QVariantList>({{c.start, c.label}}));
-        EXPECT_TRUE(runUntil([this] { return loops_->loopMaker() == nullptr; }));
+        EXPECT_TRUE(runUntil([this] { return loopMaker() == nullptr; }));
     }
 }
 
@@ -248,7 +255,7 @@ TEST_F(LoopSideOnDisc, StartNewLoopPlaysAStoppedDiscAndMarksWhereItIs)
     EXPECT_EQ(rig.CDControl->mode(), static_cast<int>(mci::Mode::Playing));
     ASSERT_EQ(makerMarks().Count(), 1);
     EXPECT_GT(makerMarks().Item(1)->startTimeMs.toInt(), 100);
-    EXPECT_NE(loops_->loopMaker(), nullptr);
+    EXPECT_NE(loopMaker(), nullptr);
 }
 
 TEST_F(LoopSideTest, StartNewLoopWaitsForTheCdToPass100MsWithinABound)
@@ -268,9 +275,9 @@ TEST_F(LoopSideTest, StartNewLoopWaitsForTheCdToPass100MsWithinABound)
     loops_->setClock([&now] { return now += 1s; });
     cd_->currentMode = mci::Mode::Stopped;
     cd_->positions = {0};
-    loops_->cmdStartNewLoop_Click();
+    rig.cmdStartNewLoop->click();
     EXPECT_EQ(makerMarks().Count(), 0);
-    EXPECT_EQ(loops_->loopMaker(), nullptr);
+    EXPECT_EQ(loopMaker(), nullptr);
     EXPECT_EQ(rig.pnlMsg->text(), "The CD did not start playing, so no loop point was made.");
     EXPECT_LE(now, LoopSideOfMain::cdStartBound + 2s);
 }
@@ -300,8 +307,8 @@ protected:
             positions_.push_back(mark);
         nextMark();
         rig.cmdStartNewLoop->click();
-        EXPECT_NE(loops_->loopMaker(), nullptr);
-        return *loops_->loopMaker();
+        EXPECT_NE(loopMaker(), nullptr);
+        return *loopMaker();
     }
     // The position the next mark reads.
     void nextMark()
@@ -337,7 +344,7 @@ TEST_F(LoopMaker, KeepAtOnceStoresOneLoopAndPlaysIt)
     // The loop kept is played.
     EXPECT_EQ(devicesJournal_.value(devicesJournal_.size() - 1), "wave play 1000-4000");
     EXPECT_EQ(makerMarks().Count(), 0);
-    EXPECT_TRUE(runUntil([this] { return loops_->loopMaker() == nullptr; }));
+    EXPECT_TRUE(runUntil([this] { return loopMaker() == nullptr; }));
 }
 
 TEST_F(LoopMaker, MarksBecomeChainedLoopsWrittenLatestFirst)
@@ -349,7 +356,7 @@ TEST_F(LoopMaker, MarksBecomeChainedLoopsWrittenLatestFirst)
         mouse(maker.cmdCompletePreviousLoop, QEvent::MouseButtonRelease);
     }
     // Each mark asked to show the maker again; the one window took the marks.
-    EXPECT_EQ(loops_->loopMaker(), &maker);
+    EXPECT_EQ(loopMaker(), &maker);
     EXPECT_EQ(lines(*maker.lstStarts), QStringList({"00:01", "00:02", "00:04"}));
     EXPECT_EQ(lines(*maker.lstEnds), QStringList({"00:02", "00:04", "Endpoint not set yet."}));
     maker.lstEnds->setCurrentRow(1);
@@ -402,7 +409,7 @@ TEST_F(LoopMaker, TheCloseBoxDropsTheMarks)
     maker.close();
     EXPECT_EQ(makerMarks().Count(), 0);
     EXPECT_TRUE(written().isEmpty());
-    EXPECT_TRUE(runUntil([this] { return loops_->loopMaker() == nullptr; }));
+    EXPECT_TRUE(runUntil([this] { return loopMaker() == nullptr; }));
 }
 
 // Every control of the loop maker, used as the user uses it, reaches its procedure: the marking
@@ -453,12 +460,12 @@ TEST_F(LoopMaker, EveryControlReachesItsProcedure)
                      },
                      "makeLoopPoints : Sub btnKeep_Click", [&] { return !written().isEmpty(); }},
                 });
-    ASSERT_TRUE(runUntil([this] { return loops_->loopMaker() == nullptr; }));
+    ASSERT_TRUE(runUntil([this] { return loopMaker() == nullptr; }));
 
     nextMark();
     rig_->cmdStartNewLoop->click();
-    ASSERT_NE(loops_->loopMaker(), nullptr);
-    walk(calls, {{"the close box", [this] { loops_->loopMaker()->close(); }, "",
+    ASSERT_NE(loopMaker(), nullptr);
+    walk(calls, {{"the close box", [this] { loopMaker()->close(); }, "",
                   [this] { return makerMarks().Count() == 0; }}});
     EXPECT_EQ(calls.lastError().number, 0) << calls.lastError().description.toStdString();
 }
@@ -484,11 +491,6 @@ TEST_F(LoopMaker, AFailedKeepWritesNoneKeepsTheMarksAndReports)
 class GridKeys : public LoopSideTest
 {
 protected:
-    void release(int key, Qt::KeyboardModifiers modifiers)
-    {
-        QKeyEvent event(QEvent::KeyRelease, key, modifiers);
-        QApplication::sendEvent(rig_->loopPoints, &event);
-    }
     int stored() const
     {
         return rows(QStringLiteral("SELECT count(*) FROM WaveLoopPoints"))[0][0].toInt();
@@ -523,7 +525,7 @@ TEST_F(GridKeys, DeleteAsksUnlessCtrlIsHeldAndNeverWhileEditing)
             const auto* model = qobject_cast<QSqlTableModel*>(rig.loopPoints->model());
             rig.loopPoints->edit(model->index(0, model->fieldIndex(QStringLiteral("Comment"))));
         }
-        release(Qt::Key_Delete, c.modifiers);
+        releaseOnGrid(Qt::Key_Delete, c.modifiers);
         EXPECT_EQ(stored(), c.left);
         EXPECT_EQ(prompts_.messageBoxes().size() - asked, c.answer ? 1U : 0U);
         if (c.answer) {
@@ -540,15 +542,15 @@ TEST_F(GridKeys, DeleteAsksUnlessCtrlIsHeldAndNeverWhileEditing)
 TEST_F(LoopSideTest, ADoubleClickEnablesTheWindowAgainAlsoWhenItsActionFails)
 {
     struct Case {
-        bool ctrl;
-        bool alt;
+        Qt::KeyboardModifiers keys;
         bool fails;
         QStringList done;
     };
     // Alt is Transform, whose capture fails here; Ctrl wins over Alt and plays on from the loop.
-    const Case cases[] = {{false, false, false, {"wave play 1000-6000"}},
-                          {false, true, true, {"recordCurrentLoop"}},
-                          {true, true, false, {"wave stop", "wave play 1000-600000"}}};
+    const Case cases[] = {
+        {Qt::NoModifier, false, {"wave play 1000-6000"}},
+        {Qt::AltModifier, true, {"recordCurrentLoop"}},
+        {Qt::ControlModifier | Qt::AltModifier, false, {"wave stop", "wave play 1000-600000"}}};
     LoopSideRig& rig = ready();
     waveWithLoops({{1000, {}}});
     QStringList captures;
@@ -561,7 +563,7 @@ TEST_F(LoopSideTest, ADoubleClickEnablesTheWindowAgainAlsoWhenItsActionFails)
         wave_->currentMode = mci::Mode::Stopped;
         capture.fails = c.fails;
         programState().gvLoopHighlight = true;
-        loops_->loopPoints_dblclick(c.ctrl, c.alt);
+        doubleClickGrid(c.keys);
         EXPECT_EQ(captures + devicesJournal_, c.done);
         EXPECT_TRUE(rig.isEnabled());
     }
@@ -577,16 +579,12 @@ TEST_F(LoopSideTest, ADoubleClickInTheGridTakesCtrlFromTheEvent)
     const Case cases[] = {
         {Qt::NoModifier, {"wave play 1000-6000"}},
         {Qt::ControlModifier | Qt::AltModifier, {"wave stop", "wave play 1000-600000"}}};
-    LoopSideRig& rig = ready();
+    ready();
     waveWithLoops({{1000, {}}});
-    QWidget* cells = rig.loopPoints->viewport();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.done.join(", ").toStdString());
         devicesJournal_.clear();
-        const QPointF inside(5, 5);
-        QMouseEvent twice(QEvent::MouseButtonDblClick, inside, cells->mapToGlobal(inside),
-                          Qt::LeftButton, Qt::LeftButton, c.modifiers);
-        QApplication::sendEvent(cells, &twice);
+        doubleClickGrid(c.modifiers);
         EXPECT_EQ(devicesJournal_, c.done);
     }
 }

@@ -84,7 +84,7 @@ TEST_F(SlowPlayRoad, APassIsGivenTheSpeedPitchQualityAndChannelAsTheEngineTakesT
         program.gvChannelToTransform = c.channel;
         rig.state().setSlowDownPercent(c.percent);
         rig.state().setPitchChange(c.cents);
-        loops_->btnLoopPlay_Click();
+        rig.btnLoopPlay->click();
         ASSERT_EQ(runner_.passes.size(), 1U);
         const EnginePass& pass = runner_.passes[0];
         EXPECT_EQ(pass.inputPath, path(QStringLiteral("temp.wav")));
@@ -150,7 +150,12 @@ TEST_F(SlowPlayRoad, TransformWithoutALoopOrWithoutTempWavSaysWhyAndStartsNothin
             EXPECT_EQ(prompts_.messageBoxes().size(), shown);
             EXPECT_EQ(rig.WaveControl->fileName(), path(QStringLiteral("not a wave.wav")));
         } else {
-            loops_->cmdSlowPlay_Click();
+            // Without loops the button is disabled; pressed before it is, it says why.
+            if (!c.rows) {
+                EXPECT_FALSE(rig.cmdSlowPlay->isEnabled());
+                rig.cmdSlowPlay->setEnabled(true);
+            }
+            rig.cmdSlowPlay->click();
             ASSERT_EQ(prompts_.messageBoxes().size(), shown + 1);
             EXPECT_EQ(prompts_.messageBoxes().back().text, c.message);
         }
@@ -171,7 +176,7 @@ TEST_F(SlowPlayRoad, TransformCutsTheWaveLoopAndStartsAPassOverIt)
     waveWithLoops({{2000, 4000}});
     loops_->rows().moveTo(0);
     rig.WaveControl->setFileName(song);
-    loops_->cmdSlowPlay_Click();
+    rig.cmdSlowPlay->click();
 
     EXPECT_TRUE(programState().gvSlowMode);
     EXPECT_EQ(rig.state().savedWaveFileName, song);
@@ -188,7 +193,7 @@ TEST_F(SlowPlayRoad, TransformCutsTheWaveLoopAndStartsAPassOverIt)
     rig.changeToMode(QStringLiteral("Wave"));
     rig.WaveControl->setFileName(path(QStringLiteral("missing.wav")));
     rig.state().tempWavChannels = 2;
-    loops_->cmdSlowPlay_Click();
+    rig.cmdSlowPlay->click();
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("temp.wav"))));
     EXPECT_EQ(rig.state().tempWavChannels, 2);
     EXPECT_TRUE(runner_.passes.empty());
@@ -221,7 +226,7 @@ TEST_F(SlowPlayRoad, TheReplayRunsBetweenTheMarkersOfTheWaveformView)
         graph.start = c.start;
         graph.end = c.end;
         programState().gvSlowedFileReady = false;
-        loops_->btnLoopPlay_Click();
+        rig_->btnLoopPlay->click();
         // The engine's file is as long as the last one: the markers come back where they were.
         graph.start = graph.end = 0;
         devicesJournal_.clear();
@@ -237,7 +242,7 @@ TEST_F(SlowPlayRoad, AFailedReplayShowsItsOwnErrorBox)
     inSlowPlay();
     programState().gvSlowedFileReady = true;
     rig_->waveViewOpenFails = true;
-    loops_->btnLoopPlay_Click();
+    rig_->btnLoopPlay->click();
     rig_->waveViewOpenFails = false;
     ASSERT_EQ(prompts_.messageBoxes().size(), 1u);
     EXPECT_EQ(prompts_.messageBoxes().back().text,

@@ -140,8 +140,7 @@ TEST_F(SpeedAndPitch, ADragFollowsTheThumbAndTheReleaseChangesOnceThenLocksTheSl
     EXPECT_EQ(m.state().pitchChange(), 1);
     EXPECT_EQ(passes(), 2);
 
-    loops_->tmrSliderFreedom_Timer();
-    EXPECT_FALSE(freedom.isActive());
+    ASSERT_TRUE(QTest::qWaitFor([&freedom] { return !freedom.isActive(); }, 5000));
     QTest::keyClick(&speed, Qt::Key_Right);
     EXPECT_EQ(m.state().slowDownPercent(), 6);
     EXPECT_EQ(passes(), 3);
@@ -268,16 +267,16 @@ TEST_F(SpeedAndPitch, ACdLoopTakesThePitchOfItsTrackAndNoneWithoutATrackRow)
 TEST_F(SpeedAndPitch, TheSpeedIsStoredOnTheLoopTransformWorksOn)
 {
     LoopSideRig& m = rig();
+    programState().gvSlowMode = false;
+    const QString song = secondsWave(path(QStringLiteral("music/song.wav")), 6);
     const int file = waveWithLoops({{1000, 3000}, {1000, 4000}});
     loops_->rows().moveTo(1);
-    loops_->prevRowKey = loops_->rows().currentKey();
-    m.state().prevStartTime = 1000;
+    m.WaveControl->setFileName(song);
+    m.cmdSlowPlay->click();
     loops_->rows().moveTo(0);
-    m.state().setSlowDownPercent(70);
-    m.state().setPitchChange(-200);
-    m.state().savedCdView = false;
-    loops_->saveCurrentPct();
-    loops_->saveCurrentPitchChange();
+    m.txtSlowPct[1]->setText(QStringLiteral("-2"));
+    type(m.txtSlowPct[2], QStringLiteral("0"));
+    type(m.txtSlowPct[0], QStringLiteral("70"));
 
     EXPECT_EQ(rows(QStringLiteral("SELECT Comment, lastPct FROM WaveLoopPoints WHERE waveFileID = "
                                   "%1 ORDER BY rowKey")
@@ -308,7 +307,7 @@ TEST_F(SpeedAndPitch, TransformShowsTheLoopsSpeedAndANewSpeedIsStoredOnThatLoop)
     loops_->rows().requery();
     loops_->rows().moveTo(1);
     m.WaveControl->setFileName(song);
-    loops_->cmdSlowPlay_Click();
+    m.cmdSlowPlay->click();
 
     EXPECT_EQ(m.slSlowPct[0]->value(), 70);
     EXPECT_EQ(m.txtSlowPct[0]->text(), QStringLiteral("70"));

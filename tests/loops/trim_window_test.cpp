@@ -257,7 +257,7 @@ TEST_F(TrimWindow, TheWindowShowsTheCurrentLoopOrGoes)
              loops_->highlightLoopPoint();
          },
          true},
-        {"the row deleted", [this] { loops_->loopPoints_keyup(Qt::Key_Delete, true); }, true},
+        {"the row deleted", [this] { releaseOnGrid(Qt::Key_Delete, Qt::ControlModifier); }, true},
         {"another wave file's loops",
          [this] {
              waveWithLoops({{30000, 40000}});
@@ -290,7 +290,7 @@ TEST_F(TrimWindow, TheWindowShowsTheCurrentLoopOrGoes)
     execute(QStringLiteral("DELETE FROM WaveLoopPoints"));
     loops_->closeTrim();
     trimOver({{10000, 20000}});
-    loops_->loopPoints_keyup(Qt::Key_Delete, true);
+    releaseOnGrid(Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_FALSE(loops_->trimOpen());
 }
 
@@ -416,13 +416,13 @@ TEST_F(TrimWindow, AReleasedSliderTakesNoInputUntilTheLockEnds)
     ready();
     frmTrim& trim = trimOver({{10000, 20000}});
     programState().gvPlayState.setState(true);
-    trim.slStart_MouseDown();
+    QSlider& slider = *trim.slStart[0];
+    slider.setSliderDown(true);
     EXPECT_EQ(devicesJournal_, QStringList({"wave stop"}));
     EXPECT_FALSE(programState().gvPlayState.state().toBool());
-    trim.slStart_MouseUp(0);
+    slider.setSliderDown(false);
     EXPECT_TRUE(trim.tmrSliderFreedom->isActive());
     EXPECT_EQ(trim.tmrSliderFreedom->interval(), 300);
-    QSlider& slider = *trim.slStart[0];
     const auto right = [&] {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
         QApplication::sendEvent(&slider, &press);
@@ -430,7 +430,7 @@ TEST_F(TrimWindow, AReleasedSliderTakesNoInputUntilTheLockEnds)
     right();
     EXPECT_EQ(slider.value(), 10000);
     EXPECT_TRUE(slider.isEnabled());
-    trim.tmrSliderFreedom_Timer();
+    ASSERT_TRUE(QTest::qWaitFor([&trim] { return !trim.tmrSliderFreedom->isActive(); }, 5000));
     right();
     EXPECT_GT(slider.value(), 10000);
 }

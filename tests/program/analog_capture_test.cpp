@@ -12,7 +12,6 @@
 #include "mainwindow/mainstate.h"
 #include "platform/forms/formregistry.h"
 #include "platform/mci/MMControl.h"
-#include "program/cdsideofmain.h"
 #include "tests/engine/support/tone.h"
 #include "tests/platform/cd/support/wave_contents.h"
 #include "tests/platform/mci/wave_rig.h"
@@ -35,8 +34,9 @@ int trackStartMs(int track)
     return 2000 + 15000 * (track - 1);
 }
 
-// The loop side's part of an analog capture: while the recording is under way, the loop's play
-// has the wave device record while the CD device plays from the in to the out point.
+// The loop side's part of an analog capture: its loop runs from the in to the out point, and while
+// the recording is under way, the loop's play has the wave device record while the CD device
+// plays it.
 class RecordingLoops : public CountingLoopSide
 {
 public:
@@ -53,6 +53,12 @@ public:
         programState().gvPlayState.setState(true);
         recordWhilePlaying(*control<mci::MMControl>(main_, "CDControl"),
                            *control<mci::MMControl>(main_, "WaveControl"), inPt_, outPt_);
+    }
+    bool calcInAndOutPoints(int& inPt, int& outPt) override
+    {
+        inPt = inPt_;
+        outPt = outPt_;
+        return false;
     }
 
 private:
@@ -106,17 +112,9 @@ protected:
         program.gvDigCDNum = 1;
         program.gvRecordMode = 2;
         program.gvChannels = 1;
-        host_.emplace(main());
-        loops_.emplace(main(), [this](int& inPt, int& outPt) {
-            inPt = inPt_;
-            outPt = outPt_;
-            return false;
-        });
-        capture_.emplace(main().cdControls(), *host_, *loops_, reader());
     }
     void TearDown() override
     {
-        capture_.reset();
         CdSideWindowTest::TearDown();
         qunsetenv("LENTARO_AUDIO_SPEED");
         if (audioBefore_.isEmpty())
@@ -129,9 +127,6 @@ protected:
     int inPt_ = 0;
     int outPt_ = 0;
     int loopPlays_ = 0;
-    std::optional<CdHostOfMain> host_;
-    std::optional<CdLoopsOfMain> loops_;
-    std::optional<CdLoopCapture> capture_;
 };
 
 TEST_F(AnalogCaptureTest, RecordsTheLoopAsTheCdPlaysItInTheRecordingFormat)
@@ -151,7 +146,7 @@ TEST_F(AnalogCaptureTest, RecordsTheLoopAsTheCdPlaysItInTheRecordingFormat)
         loopPlays_ = 0;
         main().changeToMode(QStringLiteral("CD"), false);
 
-        capture_->recordCurrentLoop();
+        cdSide_->cdCapture().recordCurrentLoop();
 
         EXPECT_EQ(main().state().tempWavChannels, 1);
         EXPECT_FLOAT_EQ(programState().gvExpansionFactor, 2.0f);
@@ -201,7 +196,7 @@ TEST_F(AnalogCaptureTest, TheMixerIsSetOnlyWhenAskedAndItsFailureDoesNotStopTheR
         programState().gvAutomaticallySetRecordingMixer = setMixer;
         main().changeToMode(QStringLiteral("CD"), false);
 
-        capture_->recordCurrentLoop();
+        cdSide_->cdCapture().recordCurrentLoop();
 
         EXPECT_EQ(selector.calls, setMixer ? 1 : 0);
         EXPECT_TRUE(programState().gvRecordingInProgress);
@@ -220,7 +215,7 @@ TEST_F(AnalogCaptureTest, AFormatTheSoundDeviceRefusesRecordsNothing)
     programState().gvRecordingDepth = 12;
     main().state().tempWavChannels = 2;
 
-    capture_->recordCurrentLoop();
+    cdSide_->cdCapture().recordCurrentLoop();
 
     ASSERT_EQ(prompts_.messageBoxes().size(), 1u);
     EXPECT_TRUE(prompts_.messageBoxes()[0].text.startsWith(

@@ -19,8 +19,11 @@ void CdSideWindowTest::useDiscs(const std::vector<cd::test::ImageSpec>& discs)
         if (makeSides_)
             return makeSides_(main);
         MainWindowSides sides = standInSides(main);
-        if (withCdSide_)
-            sides.cd = makeProgramCdSide(main, nullptr);
+        if (withCdSide_) {
+            auto cd = makeCdSide(main);
+            cdSide_ = cd.get();
+            sides.cd = std::move(cd);
+        }
         if (makeLoops_)
             sides.loops = makeLoops_(main);
         return sides;

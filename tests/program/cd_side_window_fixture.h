@@ -2,6 +2,7 @@
 
 #include "tests/cd/cd_drives_fixture.h"
 
+#include "cd/cdside.h"
 #include "mainwindow/frmMain.h"
 
 #include <functional>
@@ -24,8 +25,9 @@ protected:
 
     QSqlDatabase db() override;
 
-    // The main window gets the program's CD side instead of the stand-in.
+    // The main window gets the program's CD side (cdSide_) instead of the stand-in.
     bool withCdSide_ = false;
+    CdSideOfMain* cdSide_ = nullptr;
     // When set, makes the main window's loop side in place of the stand-in.
     std::function<std::unique_ptr<LoopSide>(frmMain&)> makeLoops_;
     // When set, makes every side of the main window (the program's own, say) instead.

@@ -1,11 +1,9 @@
 #include "program/programsides.h"
 
 #include "app/programstate.h"
-#include "cd/cdloopcapture.h"
+#include "cd/cdside.h"
 #include "loops/loopCapture.h"
 #include "mainwindow/frmMain.h"
-#include "platform/cd/DigitalReader.h"
-#include "program/cdsideofmain.h"
 #include "program/loopcapturebyview.h"
 #include "tests/mainwindow/main_window_fixture.h"
 #include "tests/support/named_control.h"
@@ -22,7 +20,14 @@ namespace {
 class LoopCaptureByViewTest : public MainWindowTest
 {
 protected:
-    MainWindowSides makeSides(frmMain& main) override { return programSides(main); }
+    MainWindowSides makeSides(frmMain& main) override
+    {
+        MainWindowSides sides = programSides(main);
+        cdSide_ = dynamic_cast<CdSideOfMain*>(sides.cd.get());
+        return sides;
+    }
+
+    CdSideOfMain* cdSide_ = nullptr;
 };
 
 // Transform's capture in the program as composed: a loop of the CD goes to the CD side (here
@@ -66,11 +71,8 @@ TEST_F(LoopCaptureByViewTest, AFailedCutShowsAsRecordCurrentLoopsOwnError)
     } cut;
     frmMain& main = load();
     control<QTimer>(main, "tmrAfterFormLoad")->stop();
-    cd::DigitalReader reader;
-    CdHostOfMain host(main);
-    CdLoopsOfMain loops(main, nullptr);
-    CdLoopCapture cdCapture(main.cdControls(), host, loops, reader);
-    LoopCaptureByView capture(main.state(), cut, cdCapture);
+    ASSERT_NE(cdSide_, nullptr);
+    LoopCaptureByView capture(main.state(), cut, cdSide_->cdCapture());
     main.state().cdView = false;
 
     capture.recordCurrentLoop();

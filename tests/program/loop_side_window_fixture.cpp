@@ -17,7 +17,7 @@ namespace lentaro::test {
 MainWindowSides LoopSideWindowTest::makeSides(frmMain& main)
 {
     MainWindowSides sides = recordingSides(main, sides_);
-    auto loops = makeProgramLoopSide(main);
+    auto loops = makeLoopSide(main);
     loops_ = loops.get();
     sides.loops = std::move(loops);
     return sides;

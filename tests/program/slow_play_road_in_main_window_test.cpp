@@ -9,6 +9,7 @@
 #include "app/windowhelpers.h"
 #include "platform/forms/formregistry.h"
 #include "platform/mci/MMControl.h"
+#include "platform/mci/TransportBar.h"
 #include "tests/support/named_control.h"
 #include "trace/runtimeerror.h"
 
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <algorithm>
 #include <vector>
@@ -250,7 +252,10 @@ TEST_F(SlowPlayRoadInMainWindow, OnlyTheLatestPassesEndReplaysAndOnlyWhenItWrote
                 QTest::keyClick(&main, Qt::Key_F6);
                 break;
             case TransportStop:
-                loops_->slowControl_StopClick();
+                control<mci::MMControl>(main, "slowControl")
+                    ->bar()
+                    ->button(mci::Button::Stop)
+                    ->click();
                 break;
             case Exit:
                 programState().gvExiting = true;

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -208,7 +209,8 @@ TEST_F(SlowedFileSave, NothingIsSavedWhileAPassWritesTheFile)
     frmMain& m = main();
     programState().gvSlowedFileReady = false;
     programState().gvRealtime = true;
-    loops_->playSlowDownLoop();
+    programState().gvSlowMode = true;
+    QTest::keyClick(&m, Qt::Key_F7);
     ASSERT_EQ(runner_.passes.size(), 1u);
     // What the pass has written so far.
     writeFile(QStringLiteral("tempslow.wav"), slowed_.left(100));
