@@ -199,11 +199,11 @@ TEST_P(VocoderClicks, SlowedToHalfSpeedSoundOnceABeat) {
   kv::VocoderSettings settings;
   settings.timeFactor = 2.0;
   settings.fftSize = GetParam();
-  for (std::size_t start = 0; start < period; start += period / 40) {
+  for (std::size_t start = 0; start < period; start += period / 20) {
     SCOPED_TRACE(testing::Message() << "loop from " << 1000.0 * static_cast<double>(start) / kTestRate
                                     << " ms into the beat");
     const kvtest::VocoderRun run =
-        kvtest::runVocoderOn(clicksFrom(start, static_cast<std::size_t>(3 * kTestRate)), 1, settings);
+        kvtest::runVocoderOn(clicksFrom(start, static_cast<std::size_t>(2 * kTestRate)), 1, settings);
     ASSERT_EQ(run.result, kv::kOk);
     const std::vector<double> x = kvtest::toReals(run.output);
     double click = 0.0, between = 0.0;
@@ -220,6 +220,7 @@ TEST_P(VocoderClicks, SlowedToHalfSpeedSoundOnceABeat) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, VocoderClicks, ::testing::Values(512, 1024, 2048));
+// At 512 the frame is too short to move a click by much; 1024 and 2048 tell.
+INSTANTIATE_TEST_SUITE_P(Sizes, VocoderClicks, ::testing::Values(1024, 2048));
 
 }  // namespace

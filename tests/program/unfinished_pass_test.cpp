@@ -217,14 +217,20 @@ TEST_F(UnfinishedPass, APassStoppedOnceItHadMadeTheWholeLoopLeavesItToViewSaveAn
             {QStringLiteral("started"), {}, [] { return startedUp(); }, {}},
             opened(),
             // The engine makes the loop about half a second (four device buffers) ahead of what
-            // is heard: 3.8 s into the four of the first pass, all of it is written. (Later, the
-            // pass has ended and its replay is stopped, which leaves the same.)
+            // is heard: 3.8 s into the four of the first pass, all of it is written, unless a
+            // loaded machine holds the engine back, so the whole slowed loop (16-bit mono) in
+            // tempslow.wav is waited for too. (Later, the pass has ended and its replay is
+            // stopped, which leaves the same.)
             {QStringLiteral("transformed"),
              [&] {
                  transform();
                  since.start();
              },
-             [&] { return programState().gvSlowMode && since.elapsed() > 3800; },
+             [&] {
+                 const qint64 whole = 44 + qint64((slowedSeconds - 0.05) * rate) * 2;
+                 return programState().gvSlowMode && since.elapsed() > 3800
+                        && QFileInfo(path(QStringLiteral("tempslow.wav"))).size() >= whole;
+             },
              {}},
             {QStringLiteral("stopped"),
              c.stop,
