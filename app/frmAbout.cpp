@@ -1,11 +1,11 @@
 #include "app/frmAbout.h"
 
-#include "app/webaddresses.h"
-#include "app/windowhelpers.h"
-#include "platform/forms/applicationtitle.h"
-#include "platform/shell/urlopener.h"
-#include "trace/tracescope.h"
-#include "trace/versioninfo.h"
+#include "app/web_addresses.h"
+#include "app/window_helpers.h"
+#include "platform/forms/application_title.h"
+#include "platform/shell/url_opener.h"
+#include "trace/trace_scope.h"
+#include "trace/version_info.h"
 
 #include <QGridLayout>
 #include <QLabel>

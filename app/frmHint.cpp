@@ -1,10 +1,10 @@
 #include "app/frmHint.h"
 
-#include "app/hinttexts.h"
-#include "app/programstate.h"
-#include "app/windowhelpers.h"
-#include "platform/forms/screencursor.h"
-#include "trace/tracescope.h"
+#include "app/hint_texts.h"
+#include "app/program_state.h"
+#include "app/window_helpers.h"
+#include "platform/forms/screen_cursor.h"
+#include "trace/trace_scope.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Preference.h"
+#include "app/preference.h"
 #include "platform/forms/form.h"
 
 #include <QString>

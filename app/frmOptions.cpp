@@ -1,14 +1,14 @@
 #include "app/frmOptions.h"
 
 #include "app/hints.h"
-#include "app/optionstargets.h"
+#include "app/options_targets.h"
+#include "app/preference_text.h"
 #include "app/preferences.h"
-#include "app/preferencetext.h"
-#include "app/programstate.h"
-#include "app/recordingmixer.h"
-#include "app/recordingsubprefs.h"
-#include "app/windowhelpers.h"
-#include "trace/tracescope.h"
+#include "app/program_state.h"
+#include "app/recording_mixer.h"
+#include "app/recording_sub_prefs.h"
+#include "app/window_helpers.h"
+#include "trace/trace_scope.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -1,11 +1,11 @@
 #include "app/hints.h"
 
 #include "app/frmHint.h"
-#include "app/hinttexts.h"
-#include "app/preferencetext.h"
-#include "app/programstate.h"
-#include "platform/forms/formregistry.h"
-#include "trace/tracescope.h"
+#include "app/hint_texts.h"
+#include "app/preference_text.h"
+#include "app/program_state.h"
+#include "platform/forms/form_registry.h"
+#include "trace/trace_scope.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,10 +1,10 @@
 #include "app/leftovers.h"
 
-#include "app/preferencetable.h"
-#include "app/programstate.h"
-#include "app/workingfiles.h"
-#include "platform/shell/programfolder.h"
-#include "platform/wavesection/PartialFileNotes.h"
+#include "app/preference_table.h"
+#include "app/program_state.h"
+#include "app/working_files.h"
+#include "platform/shell/program_folder.h"
+#include "platform/wavesection/partial_file_notes.h"
 
 #include <QFile>
 

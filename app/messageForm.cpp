@@ -1,8 +1,8 @@
 #include "app/messageForm.h"
 
-#include "app/windowhelpers.h"
-#include "platform/forms/windowhandles.h"
-#include "trace/tracescope.h"
+#include "app/window_helpers.h"
+#include "platform/forms/window_handles.h"
+#include "trace/trace_scope.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CFormEx.h"
+#include "app/c_form_ex.h"
 #include "platform/forms/form.h"
 
 #include <memory>

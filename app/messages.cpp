@@ -2,9 +2,9 @@
 
 #include "app/messageForm.h"
 #include "app/messages2.h"
-#include "app/windowhelpers.h"
-#include "platform/forms/formregistry.h"
-#include "trace/tracescope.h"
+#include "app/window_helpers.h"
+#include "platform/forms/form_registry.h"
+#include "trace/trace_scope.h"
 
 #include <QCoreApplication>
 #include <QLabel>

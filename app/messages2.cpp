@@ -1,12 +1,12 @@
 #include "app/messages2.h"
 
-#include "app/programstate.h"
-#include "app/progresscancel.h"
-#include "app/waveformviewface.h"
-#include "app/windowhelpers.h"
+#include "app/program_state.h"
+#include "app/progress_cancel.h"
+#include "app/waveform_view_face.h"
+#include "app/window_helpers.h"
 #include "platform/forms/prompts.h"
-#include "platform/forms/screencursor.h"
-#include "trace/tracescope.h"
+#include "platform/forms/screen_cursor.h"
+#include "trace/trace_scope.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #include "app/pause.h"
 
-#include "trace/tracescope.h"
+#include "trace/trace_scope.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,11 +1,11 @@
 #include "app/preferences.h"
 
-#include "app/Preference.h"
-#include "app/preferencetable.h"
-#include "app/preferencetext.h"
-#include "trace/errornumbers.h"
-#include "trace/runtimeerror.h"
-#include "trace/tracescope.h"
+#include "app/preference.h"
+#include "app/preference_table.h"
+#include "app/preference_text.h"
+#include "trace/error_numbers.h"
+#include "trace/runtime_error.h"
+#include "trace/trace_scope.h"
 
 #include <cmath>
 #include <optional>

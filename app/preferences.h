@@ -5,12 +5,12 @@
 
 namespace lentaro {
 
-// Variables filled from and written to preferences (Preference.h).
+// Variables filled from and written to preferences (preference.h).
 
 // Fills targetVariable from the preference prefName. An unset preference takes defaultVal,
 // which is stored at once, so a preference exists from its first reading on. A stored text that
 // does not fit the variable (not a truth value for a bool, beyond an int's range) or a number
-// outside the values the preference's row allows (preferencetable.h) takes defaultVal as well,
+// outside the values the preference's row allows (preference_table.h) takes defaultVal as well,
 // stored in its place. While the settings store is out of reach (its lock held too long, its
 // files unreadable) the variable takes defaultVal and nothing is stored.
 //   bool:    "True" or "False" in any letter case, or a number: 0 False, anything else True

@@ -1,7 +1,7 @@
 #include "app/tooltips.h"
 
-#include "app/programstate.h"
-#include "trace/tracescope.h"
+#include "app/program_state.h"
+#include "trace/trace_scope.h"
 
 #include <QVariant>
 #include <QWidget>

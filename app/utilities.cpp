@@ -1,6 +1,6 @@
 #include "app/utilities.h"
 
-#include "trace/tracescope.h"
+#include "trace/trace_scope.h"
 
 #include <filesystem>
 #include <optional>

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/cd/DigitalReader.h"
-#include "platform/cd/ImageDrive.h"
+#include "platform/cd/digital_reader.h"
+#include "platform/cd/image_drive.h"
 #include "tests/platform/cd/support/cd_image_writer.h"
 
 namespace {

@@ -23,12 +23,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio/FrameSink.h"
-#include "platform/audio/NullSoundCard.h"
-#include "platform/cd/DriveList.h"
-#include "platform/cd/ImageDrive.h"
+#include "platform/audio/frame_sink.h"
+#include "platform/audio/null_sound_card.h"
+#include "platform/cd/drive_list.h"
+#include "platform/cd/image_drive.h"
 #include "platform/mci/MMControl.h"
-#include "platform/mci/SoundCard.h"
+#include "platform/mci/sound_card.h"
 #include "soundfile/file_types.h"
 #include "soundfile/result_codes.h"
 #include "soundfile/sound_stream.h"

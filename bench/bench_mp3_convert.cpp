@@ -16,7 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "cd/mp3decoder.h"
+#include "cd/mp3_decoder.h"
 #include "tests/cd/support/mp3_maker.h"
 
 namespace {

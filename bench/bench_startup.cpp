@@ -2,14 +2,14 @@
 // start function until the main window is shown and start-up is over (its 200 ms timer included),
 // then out through the exit path. A first start copies the shipped files into an empty program
 // folder; a later start finds them there.
-#include "app/exitprogram.h"
+#include "app/exit_program.h"
 #include "app/frmHint.h"
-#include "app/programstate.h"
+#include "app/program_state.h"
 #include "mainwindow/frmMain.h"
-#include "platform/forms/formregistry.h"
+#include "platform/forms/form_registry.h"
 #include "platform/forms/prompts.h"
-#include "platform/forms/scriptedprompts.h"
-#include "program/startlentaro.h"
+#include "platform/forms/scripted_prompts.h"
+#include "program/start_lentaro.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -3,16 +3,16 @@
 // 44.1 kHz stereo 16-bit file (about 635 MB), whose open must read its header only. The file is
 // opened once before timing, so its database row exists and every timed open finds it; the
 // resident memory the timed opens added is reported as rss_growth_MiB.
-#include "app/exitprogram.h"
+#include "app/exit_program.h"
 #include "app/frmHint.h"
-#include "app/programstate.h"
+#include "app/program_state.h"
 #include "bench/sparse_wave.h"
 #include "mainwindow/frmMain.h"
-#include "platform/forms/formregistry.h"
+#include "platform/forms/form_registry.h"
 #include "platform/forms/prompts.h"
-#include "platform/forms/scriptedprompts.h"
+#include "platform/forms/scripted_prompts.h"
 #include "platform/mci/MMControl.h"
-#include "program/startlentaro.h"
+#include "program/start_lentaro.h"
 #include "tests/support/named_control.h"
 
 #include <QApplication>

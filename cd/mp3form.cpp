@@ -1,8 +1,8 @@
 #include "cd/mp3form.h"
 
-#include "app/windowhelpers.h"
-#include "cd/mp3decoder.h"
-#include "trace/tracescope.h"
+#include "app/window_helpers.h"
+#include "cd/mp3_decoder.h"
+#include "trace/trace_scope.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,16 +1,16 @@
 #include "cd/recordForm.h"
 
 #include "app/hints.h"
-#include "app/programstate.h"
+#include "app/program_state.h"
 #include "app/utilities.h"
-#include "app/windowhelpers.h"
-#include "app/workingfiles.h"
-#include "cd/mcihelpers.h"
-#include "cd/mixerontop.h"
-#include "mainwindow/ignoringerrors.h"
-#include "mainwindow/mainstate.h"
+#include "app/window_helpers.h"
+#include "app/working_files.h"
+#include "cd/mci_helpers.h"
+#include "cd/mixer_on_top.h"
+#include "mainwindow/ignoring_errors.h"
+#include "mainwindow/main_state.h"
 #include "platform/mci/MMControl.h"
-#include "trace/tracescope.h"
+#include "trace/trace_scope.h"
 
 #include <QFile>
 #include <QGridLayout>

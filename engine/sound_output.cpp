@@ -1,6 +1,6 @@
 #include "engine/sound_output.h"
 
-#include "platform/audio/Devices.h"
+#include "platform/audio/devices.h"
 
 namespace kv {
 

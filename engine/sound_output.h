@@ -5,10 +5,10 @@
 
 #include <functional>
 
-#include "platform/audio/Error.h"
-#include "platform/audio/Format.h"
-#include "platform/audio/NullSoundCard.h"
-#include "platform/audio/OutputDevice.h"
+#include "platform/audio/error.h"
+#include "platform/audio/format.h"
+#include "platform/audio/null_sound_card.h"
+#include "platform/audio/output_device.h"
 
 namespace kv {
 

@@ -1,16 +1,16 @@
 // The trim window: the loop's limits on two sliders, heard at once, stored on request.
 #include "loops/frmTrim.h"
 
-#include "app/programstate.h"
-#include "app/timetexts.h"
-#include "app/windowhelpers.h"
-#include "loops/loopRows.h"
-#include "loops/loopTooShort.h"
-#include "loops/sliderLock.h"
-#include "mainwindow/mainstate.h"
+#include "app/program_state.h"
+#include "app/time_texts.h"
+#include "app/window_helpers.h"
+#include "loops/loop_rows.h"
+#include "loops/loop_too_short.h"
+#include "loops/slider_lock.h"
+#include "mainwindow/main_state.h"
 #include "platform/forms/prompts.h"
 #include "platform/mci/MMControl.h"
-#include "trace/tracescope.h"
+#include "trace/trace_scope.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "loops/loopsidecontrols.h"
-#include "loops/sliderLock.h"
+#include "loops/loop_side_controls.h"
+#include "loops/slider_lock.h"
 
 #include <QPointer>
 #include <QVariant>

@@ -1,12 +1,12 @@
 #include "loops/makeLoopPoints.h"
 
 #include "app/messages.h"
-#include "app/windowhelpers.h"
-#include "loops/loopSide.h"
-#include "loops/loopTooShort.h"
-#include "mainwindow/mainstate.h"
+#include "app/window_helpers.h"
+#include "loops/loop_side.h"
+#include "loops/loop_too_short.h"
+#include "mainwindow/main_state.h"
 #include "platform/forms/prompts.h"
-#include "trace/tracescope.h"
+#include "trace/trace_scope.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "app/mainwindowface.h"
-#include "app/optionstargets.h"
-#include "app/passend.h"
-#include "app/progresscancel.h"
-#include "app/stateVariable.h"
+#include "app/main_window_face.h"
+#include "app/options_targets.h"
+#include "app/pass_end.h"
+#include "app/progress_cancel.h"
+#include "app/state_variable.h"
 #include "base/service.h"
-#include "mainwindow/keycodes.h"
-#include "mainwindow/mainstate.h"
+#include "mainwindow/key_codes.h"
+#include "mainwindow/main_state.h"
 #include "mainwindow/sides.h"
-#include "mainwindow/taggedtimer.h"
+#include "mainwindow/tagged_timer.h"
 #include "platform/forms/prompts.h"
 
 #include <QMainWindow>
@@ -87,7 +87,7 @@ public:
     // The status text of the slowed-down loop that plays at the current speed.
     void showLoopPlaying();
 
-    // Keys, seen before the focused control, with the codes of mainwindow/keycodes.h. Setting
+    // Keys, seen before the focused control, with the codes of mainwindow/key_codes.h. Setting
     // KeyCode to 0 consumes the key. The waveform view hands on here the keys it does not use.
     void Form_KeyDown(int& KeyCode, int Shift);
 

@@ -2,8 +2,8 @@
 // each view shows and hides them (frmMainviews.cpp) but moves only btnLoopPlay.
 #include "mainwindow/frmMain.h"
 
-#include "app/programstate.h"
-#include "platform/forms/applicationtitle.h"
+#include "app/program_state.h"
+#include "platform/forms/application_title.h"
 #include "platform/mci/MMControl.h"
 
 #include <QAction>

@@ -1,12 +1,12 @@
 // The keys the main window answers wherever the focus is.
 
 #include "mainwindow/frmMain.h"
-#include "mainwindow/gridediting.h"
-#include "mainwindow/keycodes.h"
+#include "mainwindow/grid_editing.h"
+#include "mainwindow/key_codes.h"
 
-#include "app/programstate.h"
+#include "app/program_state.h"
 #include "platform/mci/MMControl.h"
-#include "trace/tracescope.h"
+#include "trace/trace_scope.h"
 
 #include <QAbstractButton>
 #include <QApplication>

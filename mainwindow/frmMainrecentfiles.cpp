@@ -1,11 +1,11 @@
 // The four wave files used most recently, under File, kept in the user's settings. Each item
 // holds its path as data: its text shows the path literally, "&" included.
 #include "mainwindow/frmMain.h"
-#include "mainwindow/ignoringerrors.h"
+#include "mainwindow/ignoring_errors.h"
 
 #include "app/utilities.h"
-#include "platform/registry/Settings.h"
-#include "trace/tracescope.h"
+#include "platform/registry/settings.h"
+#include "trace/trace_scope.h"
 
 #include <QAction>
 

@@ -2,16 +2,16 @@
 // seeking by dragging, the play/stop toggle, and the events of the wave device, where a looping
 // play starts its next round and an analog loop recording is saved.
 #include "mainwindow/frmMain.h"
-#include "mainwindow/ignoringerrors.h"
+#include "mainwindow/ignoring_errors.h"
 
 #include "app/messages.h"
-#include "app/programstate.h"
-#include "app/timetexts.h"
-#include "mainwindow/liveupdate.h"
-#include "mainwindow/tmstext.h"
+#include "app/program_state.h"
+#include "app/time_texts.h"
+#include "mainwindow/live_update.h"
+#include "mainwindow/tms_text.h"
 #include "platform/mci/MMControl.h"
-#include "trace/runtimeerror.h"
-#include "trace/tracescope.h"
+#include "trace/runtime_error.h"
+#include "trace/trace_scope.h"
 
 #include <QLabel>
 #include <QLineEdit>

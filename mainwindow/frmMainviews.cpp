@@ -1,15 +1,15 @@
 // The main window's three views and the one table that lays each out.
 #include "mainwindow/frmMain.h"
-#include "mainwindow/ignoringerrors.h"
+#include "mainwindow/ignoring_errors.h"
 
 #include "app/messages.h"
-#include "app/programstate.h"
-#include "app/timetexts.h"
-#include "app/windowhelpers.h"
-#include "mainwindow/liveupdate.h"
-#include "platform/forms/screencursor.h"
+#include "app/program_state.h"
+#include "app/time_texts.h"
+#include "app/window_helpers.h"
+#include "mainwindow/live_update.h"
+#include "platform/forms/screen_cursor.h"
 #include "platform/mci/MMControl.h"
-#include "trace/tracescope.h"
+#include "trace/trace_scope.h"
 
 #include <QAction>
 #include <QGroupBox>

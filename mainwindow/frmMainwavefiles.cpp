@@ -2,19 +2,19 @@
 // device, and its "Wave Files" row with at least its whole-file loop.
 #include "mainwindow/frmMain.h"
 
-#include "app/filecopy.h"
-#include "app/programstate.h"
-#include "app/storagetrouble.h"
-#include "app/timetexts.h"
+#include "app/file_copy.h"
+#include "app/program_state.h"
+#include "app/storage_trouble.h"
+#include "app/time_texts.h"
 #include "app/utilities.h"
-#include "app/workingfiles.h"
-#include "platform/forms/screencursor.h"
+#include "app/working_files.h"
+#include "platform/forms/screen_cursor.h"
 #include "platform/mci/MMControl.h"
 #include "soundfile/result_codes.h"
 #include "soundfile/sound_stream.h"
-#include "trace/errornumbers.h"
-#include "trace/runtimeerror.h"
-#include "trace/tracescope.h"
+#include "trace/error_numbers.h"
+#include "trace/runtime_error.h"
+#include "trace/trace_scope.h"
 
 #include <QDateTime>
 #include <QFile>

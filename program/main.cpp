@@ -1,4 +1,4 @@
-#include "program/startlentaro.h"
+#include "program/start_lentaro.h"
 
 int main(int argc, char** argv)
 {

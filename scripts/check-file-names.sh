@@ -7,8 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-folders=(app bench cd cdinput controls docs engine loops mainwindow platform player program soundfile
-  tests trace waveview)
+folders=(app base bench cd cdinput controls docs engine loops mainwindow platform player program
+  soundfile tests trace waveview)
 named='frmMain|frmTrim|frmScrollTime|frmOptions|frmAbout|frmHint|frmSENTRIX|messageForm|messages2'
 named+='|recordForm|mp3form|makeLoopPoints|Vostrel|wGrid2|MMControl'
 

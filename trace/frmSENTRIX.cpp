@@ -1,9 +1,9 @@
 #include "trace/frmSENTRIX.h"
 
 #include "platform/forms/prompts.h"
-#include "trace/calltree.h"
-#include "trace/errortexts.h"
-#include "trace/overridepointer.h"
+#include "trace/call_tree.h"
+#include "trace/error_texts.h"
+#include "trace/override_pointer.h"
 
 #include <QComboBox>
 #include <QFontDatabase>

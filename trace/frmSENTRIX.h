@@ -1,6 +1,6 @@
 #pragma once
 
-#include "trace/errorreport.h"
+#include "trace/error_report.h"
 
 #include <QDialog>
 #include <QString>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/CFormEx.h"
+#include "app/c_form_ex.h"
 #include "platform/forms/form.h"
 #include "platform/forms/prompts.h"
-#include "waveview/chartmap.h"
-#include "waveview/markerscale.h"
+#include "waveview/chart_map.h"
+#include "waveview/marker_scale.h"
 #include "waveview/wmarker.h"
 
 #include <cstdint>

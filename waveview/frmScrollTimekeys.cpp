@@ -3,12 +3,12 @@
 
 #include "waveview/frmScrollTime.h"
 
-#include "app/programstate.h"
+#include "app/program_state.h"
 #include "controls/wgrid2/wGrid2.h"
-#include "mainwindow/ignoringerrors.h"
-#include "mainwindow/keycodes.h"
-#include "trace/tracescope.h"
-#include "waveview/waveviewhost.h"
+#include "mainwindow/ignoring_errors.h"
+#include "mainwindow/key_codes.h"
+#include "trace/trace_scope.h"
+#include "waveview/wave_view_host.h"
 
 #include <QKeyEvent>
 #include <QScopedValueRollback>

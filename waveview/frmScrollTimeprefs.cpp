@@ -3,15 +3,15 @@
 
 #include "waveview/frmScrollTime.h"
 
-#include "app/Preference.h"
-#include "app/preferencetext.h"
+#include "app/preference.h"
+#include "app/preference_text.h"
 #include "controls/wgrid2/wGrid2.h"
-#include "mainwindow/ignoringerrors.h"
+#include "mainwindow/ignoring_errors.h"
 #include "platform/forms/prompts.h"
-#include "platform/forms/screenunits.h"
-#include "trace/tracescope.h"
-#include "waveview/wavechart.h"
-#include "waveview/waveviewhost.h"
+#include "platform/forms/screen_units.h"
+#include "trace/trace_scope.h"
+#include "waveview/wave_chart.h"
+#include "waveview/wave_view_host.h"
 
 #include <QAction>
 

@@ -1,12 +1,12 @@
 #include "waveview/wmarker.h"
 
-#include "app/preferencetext.h"
+#include "app/preference_text.h"
 #include "platform/forms/prompts.h"
-#include "trace/errornumbers.h"
-#include "trace/runtimeerror.h"
-#include "trace/tracescope.h"
-#include "waveview/markerscale.h"
-#include "waveview/wavechart.h"
+#include "trace/error_numbers.h"
+#include "trace/runtime_error.h"
+#include "trace/trace_scope.h"
+#include "waveview/marker_scale.h"
+#include "waveview/wave_chart.h"
 
 #include <cmath>
 #include <limits>

@@ -1,7 +1,7 @@
 #include "controls/vostrel/Vostrel.h"
 
-#include "controls/vostrel/VostrelAbout.h"
-#include "platform/cd/DiscChangeSource.h"
+#include "controls/vostrel/Vostrelabout.h"
+#include "platform/cd/disc_change_source.h"
 
 #include <QPainter>
 

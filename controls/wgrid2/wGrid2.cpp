@@ -1,6 +1,6 @@
 #include "controls/wgrid2/wGrid2.h"
 
-#include "platform/forms/screenunits.h"
+#include "platform/forms/screen_units.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>

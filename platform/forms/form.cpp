@@ -1,6 +1,6 @@
 #include "platform/forms/form.h"
 
-#include "platform/forms/formregistry.h"
+#include "platform/forms/form_registry.h"
 
 #include <QCloseEvent>
 

@@ -1,7 +1,7 @@
 #include "platform/forms/prompts.h"
 
-#include "platform/forms/applicationtitle.h"
-#include "platform/forms/qtprompts.h"
+#include "platform/forms/application_title.h"
+#include "platform/forms/qt_prompts.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 #include "platform/mail/outbox.h"
 
-#include "platform/mail/mimetext.h"
+#include "platform/mail/mime_text.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/mail/mailmessage.h"
+#include "platform/mail/mail_message.h"
 
 #include <QString>
 #include <QStringList>

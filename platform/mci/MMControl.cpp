@@ -1,9 +1,9 @@
 #include "platform/mci/MMControl.h"
 
-#include "platform/mci/DeviceTypes.h"
-#include "platform/mci/DispatchIds.h"
-#include "platform/mci/DoneQueue.h"
-#include "platform/mci/MciErrors.h"
+#include "platform/mci/device_types.h"
+#include "platform/mci/dispatch_ids.h"
+#include "platform/mci/done_queue.h"
+#include "platform/mci/mci_errors.h"
 
 #include <QApplication>
 #include <QFocusEvent>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/mci/Commands.h"
-#include "platform/mci/Device.h"
-#include "platform/mci/MciTypes.h"
-#include "platform/mci/TransportBar.h"
+#include "platform/mci/commands.h"
+#include "platform/mci/device.h"
+#include "platform/mci/mci_types.h"
+#include "platform/mci/transport_bar.h"
 
 #include <QString>
 #include <QWidget>
@@ -24,7 +24,7 @@ class DoneQueue;
 // with Wait, Notify, From and To applying to the next command only; the end of a notified
 // command comes later as the Done event. The control never throws: a failed command or a read the
 // device cannot answer sets Error and ErrorMessage, which every command clears first.
-// DispatchIds.h ties the numbers callers' notes cite to these members.
+// dispatch_ids.h ties the numbers callers' notes cite to these members.
 class MMControl : public QWidget
 {
     Q_OBJECT

@@ -2,9 +2,9 @@
 #include "tests/app/window_fixture.h"
 
 #include "app/frmAbout.h"
-#include "app/windowhelpers.h"
-#include "platform/forms/formregistry.h"
-#include "platform/shell/urlopener.h"
+#include "app/window_helpers.h"
+#include "platform/forms/form_registry.h"
+#include "platform/shell/url_opener.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,8 +1,8 @@
 #include "tests/app/app_fixture.h"
 
-#include "app/keyvalues.h"
-#include "app/programstate.h"
-#include "platform/registry/Registry.h"
+#include "app/key_values.h"
+#include "app/program_state.h"
+#include "platform/registry/registry.h"
 
 #include <QFile>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/enginerunner.h"
-#include "app/exitprogram.h"
-#include "platform/forms/scriptedprompts.h"
-#include "platform/registry/Value.h"
+#include "app/engine_runner.h"
+#include "app/exit_program.h"
+#include "platform/forms/scripted_prompts.h"
+#include "platform/registry/value.h"
 #include "tests/support/qt_printers.h"
-#include "trace/traceruntime.h"
+#include "trace/trace_runtime.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,11 +1,11 @@
 #include "tests/app/window_fixture.h"
 
 #include "app/frmHint.h"
+#include "app/hint_texts.h"
 #include "app/hints.h"
-#include "app/hinttexts.h"
-#include "app/windowhelpers.h"
-#include "platform/forms/formregistry.h"
-#include "platform/forms/screencursor.h"
+#include "app/window_helpers.h"
+#include "platform/forms/form_registry.h"
+#include "platform/forms/screen_cursor.h"
 
 #include <QCheckBox>
 #include <QLabel>

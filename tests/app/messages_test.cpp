@@ -3,10 +3,10 @@
 #include "app/messageForm.h"
 #include "app/messages.h"
 #include "app/messages2.h"
-#include "app/programstate.h"
-#include "app/waveformviewface.h"
-#include "app/windowhelpers.h"
-#include "platform/forms/formregistry.h"
+#include "app/program_state.h"
+#include "app/waveform_view_face.h"
+#include "app/window_helpers.h"
+#include "platform/forms/form_registry.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -5,9 +5,9 @@
 
 #include "app/frmHint.h"
 #include "app/frmOptions.h"
-#include "app/optionstargets.h"
-#include "app/programstate.h"
-#include "app/windowhelpers.h"
+#include "app/options_targets.h"
+#include "app/program_state.h"
+#include "app/window_helpers.h"
 
 #include <QApplication>
 #include <QButtonGroup>

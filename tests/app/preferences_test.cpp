@@ -1,7 +1,7 @@
 #include "tests/app/app_fixture.h"
 
-#include "app/Preference.h"
-#include "app/keyvalues.h"
+#include "app/key_values.h"
+#include "app/preference.h"
 #include "app/preferences.h"
 #include "tests/base/skipping_wait_clock.h"
 

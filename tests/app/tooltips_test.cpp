@@ -1,6 +1,6 @@
 #include "tests/app/window_fixture.h"
 
-#include "app/programstate.h"
+#include "app/program_state.h"
 #include "app/tooltips.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/service.h"
-#include "trace/traceruntime.h"
+#include "trace/trace_runtime.h"
 
 #include <QString>
 #include <QStringList>

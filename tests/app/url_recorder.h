@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/shell/urlopener.h"
+#include "platform/shell/url_opener.h"
 
 #include <QList>
 #include <QUrl>

@@ -1,7 +1,7 @@
 #include "tests/app/window_fixture.h"
 
-#include "platform/forms/formregistry.h"
-#include "platform/forms/screencursor.h"
+#include "platform/forms/form_registry.h"
+#include "platform/forms/screen_cursor.h"
 
 #include <QApplication>
 

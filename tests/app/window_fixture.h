@@ -2,9 +2,9 @@
 
 #include "tests/app/app_fixture.h"
 
-#include "app/mainwindowface.h"
-#include "app/progresscancel.h"
-#include "platform/forms/formregistry.h"
+#include "app/main_window_face.h"
+#include "app/progress_cancel.h"
+#include "platform/forms/form_registry.h"
 
 #include <QTimer>
 #include <QWidget>

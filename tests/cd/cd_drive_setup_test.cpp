@@ -1,10 +1,10 @@
 #include "tests/cd/cd_rig_fixture.h"
 
-#include "app/programstate.h"
-#include "cd/cddrivesetup.h"
+#include "app/program_state.h"
+#include "cd/cd_drive_setup.h"
 #include "platform/mci/MMControl.h"
-#include "platform/registry/Registry.h"
-#include "platform/registry/Settings.h"
+#include "platform/registry/registry.h"
+#include "platform/registry/settings.h"
 
 #include <gtest/gtest.h>
 

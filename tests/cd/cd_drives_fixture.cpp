@@ -1,9 +1,9 @@
 #include "tests/cd/cd_drives_fixture.h"
 
-#include "app/programstate.h"
-#include "app/shippedfiles.h"
-#include "platform/cd/Drive.h"
-#include "platform/cd/ImageDrive.h"
+#include "app/program_state.h"
+#include "app/shipped_files.h"
+#include "platform/cd/drive.h"
+#include "platform/cd/image_drive.h"
 
 #include <QSqlQuery>
 

@@ -2,9 +2,9 @@
 
 #include "tests/app/window_fixture.h"
 
-#include "platform/cd/DigitalReader.h"
-#include "platform/cd/DriveList.h"
-#include "platform/cd/ScriptedDiscChanges.h"
+#include "platform/cd/digital_reader.h"
+#include "platform/cd/drive_list.h"
+#include "platform/cd/scripted_disc_changes.h"
 #include "tests/cd/support/four_track_disc.h"
 #include "tests/platform/cd/support/cd_image_writer.h"
 

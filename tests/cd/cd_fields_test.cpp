@@ -1,9 +1,9 @@
 #include "tests/cd/cd_shown_rig_fixture.h"
 
-#include "app/programstate.h"
-#include "mainwindow/mainstate.h"
+#include "app/program_state.h"
+#include "mainwindow/main_state.h"
 #include "platform/mci/MMControl.h"
-#include "platform/mci/TransportBar.h"
+#include "platform/mci/transport_bar.h"
 #include "tests/app/url_recorder.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 #include "tests/cd/cd_rig_fixture.h"
 
-#include "cd/cdside.h"
+#include "cd/cd_side.h"
 #include "platform/mci/MMControl.h"
-#include "platform/shell/programfolder.h"
+#include "platform/shell/program_folder.h"
 #include "tests/app/cd_drive_fixture.h"
 
 #include <QLabel>

@@ -4,8 +4,8 @@
 #include "tests/cd/cd_shown.h"
 #include "tests/cd/cd_side_rig.h"
 
-#include "cd/cdidentification.h"
-#include "cd/cdside.h"
+#include "cd/cd_identification.h"
+#include "cd/cd_side.h"
 
 #include <chrono>
 #include <memory>

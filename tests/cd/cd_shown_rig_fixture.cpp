@@ -1,7 +1,7 @@
 #include "tests/cd/cd_shown_rig_fixture.h"
 
-#include "cd/cdside.h"
-#include "mainwindow/mainstate.h"
+#include "cd/cd_side.h"
+#include "mainwindow/main_state.h"
 #include "platform/mci/MMControl.h"
 
 #include <QSqlQuery>

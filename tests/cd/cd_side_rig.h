@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/mainwindowface.h"
-#include "cd/cdsidecontrols.h"
-#include "cd/cdsidehost.h"
-#include "mainwindow/mainstate.h"
+#include "app/main_window_face.h"
+#include "cd/cd_side_controls.h"
+#include "cd/cd_side_host.h"
+#include "mainwindow/main_state.h"
 #include "platform/forms/prompts.h"
 
 #include <QStringList>

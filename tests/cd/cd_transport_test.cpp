@@ -1,12 +1,12 @@
 #include "tests/cd/cd_shown_rig_fixture.h"
 
-#include "app/programstate.h"
-#include "cd/datatracks.h"
-#include "mainwindow/gridediting.h"
-#include "mainwindow/liveupdate.h"
-#include "mainwindow/mainstate.h"
+#include "app/program_state.h"
+#include "cd/data_tracks.h"
+#include "mainwindow/grid_editing.h"
+#include "mainwindow/live_update.h"
+#include "mainwindow/main_state.h"
 #include "platform/mci/MMControl.h"
-#include "platform/mci/TransportBar.h"
+#include "platform/mci/transport_bar.h"
 
 #include <QApplication>
 #include <QHeaderView>

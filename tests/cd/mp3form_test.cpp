@@ -3,8 +3,8 @@
 // at the end lead to.
 #include "cd/mp3form.h"
 
-#include "cd/mp3decoder.h"
-#include "mainwindow/mainstate.h"
+#include "cd/mp3_decoder.h"
+#include "mainwindow/main_state.h"
 #include "platform/mci/MMControl.h"
 #include "tests/app/clicking.h"
 #include "tests/app/traced_calls.h"

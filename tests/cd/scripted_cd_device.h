@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/mci/DiscTimes.h"
+#include "platform/mci/disc_times.h"
 #include "tests/platform/mci/fake_device.h"
 
 #include <numeric>

@@ -1,12 +1,12 @@
 #include "tests/cd/cd_rig_fixture.h"
 
 #include "app/messages.h"
-#include "app/programstate.h"
-#include "app/windowhelpers.h"
-#include "cd/recordreaderevents.h"
-#include "cd/trackrecording.h"
-#include "mainwindow/mainstate.h"
-#include "platform/forms/screencursor.h"
+#include "app/program_state.h"
+#include "app/window_helpers.h"
+#include "cd/record_reader_events.h"
+#include "cd/track_recording.h"
+#include "mainwindow/main_state.h"
+#include "platform/forms/screen_cursor.h"
 #include "platform/mci/MMControl.h"
 #include "tests/platform/cd/support/wave_contents.h"
 

@@ -1,6 +1,6 @@
-#include "cdinput/AlsaMixer.h"
+#include "cdinput/alsa_mixer.h"
 
-#include "cdinput/CDInputSelection.h"
+#include "cdinput/cd_input_selection.h"
 #include "cdinput/dunmarra.h"
 
 #include "tests/cdinput/alsa_config.h"

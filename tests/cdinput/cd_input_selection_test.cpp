@@ -1,4 +1,4 @@
-#include "cdinput/CDInputSelection.h"
+#include "cdinput/cd_input_selection.h"
 
 #include "cdinput/dunmarra.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cdinput/Mixer.h"
+#include "cdinput/mixer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "controls/vostrel/Vostrel.h"
-#include "controls/vostrel/VostrelAbout.h"
-#include "controls/vostrel/systeminfo.h"
+#include "controls/vostrel/Vostrelabout.h"
+#include "controls/vostrel/system_info.h"
 
-#include "platform/cd/ScriptedDiscChanges.h"
-#include "platform/registry/Registry.h"
+#include "platform/cd/scripted_disc_changes.h"
+#include "platform/registry/registry.h"
 #include "tests/app/app_fixture.h"
 
 #include <QDir>

@@ -11,9 +11,9 @@
 
 #include "engine/playback_feeder.h"
 #include "engine/sound_output.h"
-#include "platform/audio/FrameConverter.h"
-#include "platform/audio/FrameSink.h"
-#include "platform/audio/NullSoundCard.h"
+#include "platform/audio/frame_converter.h"
+#include "platform/audio/frame_sink.h"
+#include "platform/audio/null_sound_card.h"
 #include "soundfile/result_codes.h"
 #include "soundfile/sound_stream.h"
 #include "tests/soundfile/support/riff_builder.h"

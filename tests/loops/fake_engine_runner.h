@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/enginerunner.h"
+#include "app/engine_runner.h"
 
 #include <thread>
 #include <vector>

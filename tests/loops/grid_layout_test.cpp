@@ -1,8 +1,8 @@
 #include "tests/app/app_fixture.h"
 
-#include "app/shippedfiles.h"
-#include "loops/gridLayout.h"
-#include "trace/runtimeerror.h"
+#include "app/shipped_files.h"
+#include "loops/grid_layout.h"
+#include "trace/runtime_error.h"
 
 #include <QDir>
 

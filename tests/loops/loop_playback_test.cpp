@@ -1,7 +1,7 @@
 #include "tests/loops/loop_side_fixture.h"
 
-#include "app/programstate.h"
-#include "mainwindow/gridediting.h"
+#include "app/program_state.h"
+#include "mainwindow/grid_editing.h"
 #include "platform/mci/MMControl.h"
 
 #include <QLabel>

@@ -1,10 +1,10 @@
 #include "tests/app/app_fixture.h"
 #include "tests/app/test_database.h"
 
-#include "app/shippedfiles.h"
-#include "loops/loopRows.h"
-#include "mainwindow/mainstate.h"
-#include "trace/runtimeerror.h"
+#include "app/shipped_files.h"
+#include "loops/loop_rows.h"
+#include "mainwindow/main_state.h"
+#include "trace/runtime_error.h"
 
 #include <QSqlTableModel>
 

@@ -1,10 +1,10 @@
 #include "tests/loops/loop_side_fixture.h"
 
-#include "app/passend.h"
-#include "app/shippedfiles.h"
+#include "app/pass_end.h"
+#include "app/shipped_files.h"
 #include "loops/makeLoopPoints.h"
 #include "platform/mci/MMControl.h"
-#include "platform/shell/programfolder.h"
+#include "platform/shell/program_folder.h"
 #include "tests/support/database_rows.h"
 
 #include <QApplication>

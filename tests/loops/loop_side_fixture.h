@@ -8,11 +8,11 @@
 #include "tests/loops/scripted_graph.h"
 #include "tests/support/mono_wave_files.h"
 
-#include "loops/loopSide.h"
-#include "platform/audio/Clock.h"
-#include "platform/audio/FrameSink.h"
-#include "platform/audio/NullSoundCard.h"
-#include "platform/mci/SoundCard.h"
+#include "loops/loop_side.h"
+#include "platform/audio/clock.h"
+#include "platform/audio/frame_sink.h"
+#include "platform/audio/null_sound_card.h"
+#include "platform/mci/sound_card.h"
 
 #include <QList>
 #include <QVariantList>

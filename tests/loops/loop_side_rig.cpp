@@ -1,12 +1,12 @@
 #include "tests/loops/loop_side_rig.h"
 
-#include "app/programstate.h"
-#include "loops/loopSide.h"
-#include "mainwindow/taggedtimer.h"
+#include "app/program_state.h"
+#include "loops/loop_side.h"
+#include "mainwindow/tagged_timer.h"
 #include "platform/mci/MMControl.h"
-#include "platform/shell/programfolder.h"
+#include "platform/shell/program_folder.h"
 #include "tests/support/side_rig_widgets.h"
-#include "trace/runtimeerror.h"
+#include "trace/runtime_error.h"
 
 #include <QAction>
 #include <QLabel>

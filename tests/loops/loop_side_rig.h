@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/mainwindowface.h"
-#include "app/passend.h"
-#include "loops/loopsidecontrols.h"
-#include "loops/loopsidehost.h"
-#include "mainwindow/mainstate.h"
+#include "app/main_window_face.h"
+#include "app/pass_end.h"
+#include "loops/loop_side_controls.h"
+#include "loops/loop_side_host.h"
+#include "mainwindow/main_state.h"
 #include "platform/forms/prompts.h"
 
 #include <QStringList>

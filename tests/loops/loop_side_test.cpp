@@ -4,9 +4,9 @@
 #include "tests/app/clicking.h"
 #include "tests/app/traced_calls.h"
 
-#include "app/programstate.h"
-#include "platform/cd/DriveList.h"
-#include "platform/cd/ImageDrive.h"
+#include "app/program_state.h"
+#include "platform/cd/drive_list.h"
+#include "platform/cd/image_drive.h"
 #include "platform/mci/MMControl.h"
 #include "tests/platform/cd/support/cd_image_writer.h"
 

@@ -1,8 +1,8 @@
 #include "tests/loops/loop_side_fixture.h"
 
-#include "app/programstate.h"
-#include "app/shippedfiles.h"
-#include "mainwindow/gridediting.h"
+#include "app/program_state.h"
+#include "app/shipped_files.h"
+#include "mainwindow/grid_editing.h"
 
 #include <QFile>
 #include <QHeaderView>

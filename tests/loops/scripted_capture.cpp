@@ -1,6 +1,6 @@
 #include "tests/loops/scripted_capture.h"
 
-#include "trace/runtimeerror.h"
+#include "trace/runtime_error.h"
 
 namespace lentaro::test {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "loops/loopCapture.h"
+#include "loops/loop_capture.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/mci/Device.h"
+#include "platform/mci/device.h"
 
 #include <QStringList>
 

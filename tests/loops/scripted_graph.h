@@ -1,6 +1,6 @@
 #pragma once
 
-#include "loops/trimGraph.h"
+#include "loops/trim_graph.h"
 
 #include <stdexcept>
 

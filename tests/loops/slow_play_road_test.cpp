@@ -2,11 +2,11 @@
 
 #include "app/messages.h"
 #include "app/messages2.h"
-#include "app/programstate.h"
-#include "app/webaddresses.h"
-#include "platform/forms/formregistry.h"
+#include "app/program_state.h"
+#include "app/web_addresses.h"
+#include "platform/forms/form_registry.h"
 #include "platform/mci/MMControl.h"
-#include "trace/runtimeerror.h"
+#include "trace/runtime_error.h"
 
 #include <QCoreApplication>
 #include <QFile>

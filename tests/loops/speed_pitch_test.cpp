@@ -1,7 +1,7 @@
 #include "tests/loops/loop_side_fixture.h"
 
-#include "app/programstate.h"
-#include "mainwindow/expansionfactor.h"
+#include "app/program_state.h"
+#include "mainwindow/expansion_factor.h"
 #include "platform/mci/MMControl.h"
 
 #include <QLineEdit>

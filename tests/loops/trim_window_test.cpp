@@ -2,9 +2,9 @@
 
 #include "tests/app/clicking.h"
 
-#include "app/programstate.h"
+#include "app/program_state.h"
 #include "loops/frmTrim.h"
-#include "loops/trimGraph.h"
+#include "loops/trim_graph.h"
 #include "platform/mci/MMControl.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "tests/mainwindow/wave_window_fixture.h"
 
-#include "app/programstate.h"
+#include "app/program_state.h"
 #include "platform/mci/MMControl.h"
 #include "tests/support/named_control.h"
 

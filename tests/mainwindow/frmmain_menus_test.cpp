@@ -4,15 +4,15 @@
 #include "app/frmAbout.h"
 #include "app/frmHint.h"
 #include "app/frmOptions.h"
-#include "app/hinttexts.h"
-#include "app/optionstargets.h"
+#include "app/hint_texts.h"
+#include "app/options_targets.h"
 #include "app/preferences.h"
-#include "app/programstate.h"
-#include "mainwindow/liveupdate.h"
-#include "platform/forms/formregistry.h"
+#include "app/program_state.h"
+#include "mainwindow/live_update.h"
+#include "platform/forms/form_registry.h"
 #include "platform/mci/MMControl.h"
 #include "tests/support/named_control.h"
-#include "trace/runtimeerror.h"
+#include "trace/runtime_error.h"
 
 #include <QFile>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "tests/mainwindow/main_window_fixture.h"
 
-#include "app/enginerunner.h"
-#include "app/programstate.h"
-#include "platform/forms/screencursor.h"
+#include "app/engine_runner.h"
+#include "app/program_state.h"
+#include "platform/forms/screen_cursor.h"
 #include "platform/mci/MMControl.h"
 #include "tests/support/named_control.h"
 

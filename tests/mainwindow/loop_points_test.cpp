@@ -1,6 +1,6 @@
 #include "tests/app/app_fixture.h"
 
-#include "mainwindow/loopPoints.h"
+#include "mainwindow/loop_points.h"
 
 #include <functional>
 

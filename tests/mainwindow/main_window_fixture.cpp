@@ -1,11 +1,11 @@
 #include "tests/mainwindow/main_window_fixture.h"
 
 #include "app/frmHint.h"
-#include "app/programstate.h"
-#include "app/shippedfiles.h"
-#include "mainwindow/tmstext.h"
+#include "app/program_state.h"
+#include "app/shipped_files.h"
+#include "mainwindow/tms_text.h"
 #include "tests/support/stand_in_sides.h"
-#include "trace/runtimeerror.h"
+#include "trace/runtime_error.h"
 
 #include <QCoreApplication>
 #include <QDataStream>

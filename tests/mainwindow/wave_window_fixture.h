@@ -2,10 +2,10 @@
 
 #include "tests/mainwindow/main_window_fixture.h"
 
-#include "platform/audio/Clock.h"
-#include "platform/audio/FrameSink.h"
-#include "platform/audio/NullSoundCard.h"
-#include "platform/mci/SoundCard.h"
+#include "platform/audio/clock.h"
+#include "platform/audio/frame_sink.h"
+#include "platform/audio/null_sound_card.h"
+#include "platform/mci/sound_card.h"
 
 #include <QList>
 #include <QVariantList>

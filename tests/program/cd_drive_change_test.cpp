@@ -1,10 +1,10 @@
 #include "tests/program/cd_window_fixture.h"
 
 #include "app/frmOptions.h"
-#include "app/programstate.h"
-#include "mainwindow/mainstate.h"
+#include "app/program_state.h"
+#include "mainwindow/main_state.h"
 #include "platform/mci/MMControl.h"
-#include "platform/mci/TransportBar.h"
+#include "platform/mci/transport_bar.h"
 #include "tests/support/named_control.h"
 
 #include <QApplication>

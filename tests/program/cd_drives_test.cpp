@@ -1,10 +1,10 @@
 #include "tests/program/program_fixture.h"
 
 #include "app/frmOptions.h"
-#include "app/programstate.h"
+#include "app/program_state.h"
 #include "mainwindow/frmMain.h"
-#include "platform/cd/DriveList.h"
-#include "platform/cd/ImageDrive.h"
+#include "platform/cd/drive_list.h"
+#include "platform/cd/image_drive.h"
 #include "tests/cd/support/four_track_disc.h"
 #include "tests/platform/cd/support/cd_image_writer.h"
 #include "tests/program/person.h"

@@ -1,6 +1,6 @@
 #include "tests/program/cd_side_window_fixture.h"
 
-#include "mainwindow/mainstate.h"
+#include "mainwindow/main_state.h"
 #include "tests/support/named_control.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "tests/program/cd_side_window_fixture.h"
 
 #include "app/frmHint.h"
-#include "app/programstate.h"
+#include "app/program_state.h"
 #include "platform/mci/MMControl.h"
 #include "tests/support/named_control.h"
 

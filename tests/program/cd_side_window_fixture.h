@@ -2,7 +2,7 @@
 
 #include "tests/cd/cd_drives_fixture.h"
 
-#include "cd/cdside.h"
+#include "cd/cd_side.h"
 #include "mainwindow/frmMain.h"
 
 #include <functional>

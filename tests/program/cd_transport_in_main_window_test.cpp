@@ -1,8 +1,8 @@
 #include "tests/program/cd_window_fixture.h"
 
-#include "mainwindow/gridediting.h"
+#include "mainwindow/grid_editing.h"
 #include "platform/mci/MMControl.h"
-#include "platform/mci/TransportBar.h"
+#include "platform/mci/transport_bar.h"
 #include "tests/platform/mci/control_fixture.h"
 #include "tests/support/named_control.h"
 

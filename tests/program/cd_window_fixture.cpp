@@ -1,6 +1,6 @@
 #include "tests/program/cd_window_fixture.h"
 
-#include "mainwindow/mainstate.h"
+#include "mainwindow/main_state.h"
 #include "platform/mci/MMControl.h"
 #include "tests/support/named_control.h"
 

@@ -1,11 +1,11 @@
 #include "tests/program/cd_window_fixture.h"
 
-#include "app/programstate.h"
+#include "app/program_state.h"
 #include "loops/frmTrim.h"
 #include "loops/makeLoopPoints.h"
-#include "mainwindow/mainstate.h"
+#include "mainwindow/main_state.h"
 #include "platform/mci/MMControl.h"
-#include "program/programsides.h"
+#include "program/program_sides.h"
 #include "tests/program/person.h"
 #include "tests/support/named_control.h"
 

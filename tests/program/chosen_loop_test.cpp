@@ -3,12 +3,12 @@
 // is its own. The trim window goes when its loop is no longer shown.
 #include "tests/program/program_with_disc.h"
 
-#include "app/programstate.h"
-#include "app/workingfiles.h"
+#include "app/program_state.h"
+#include "app/working_files.h"
 #include "loops/makeLoopPoints.h"
 #include "mainwindow/frmMain.h"
 #include "platform/mci/MMControl.h"
-#include "platform/mci/TransportBar.h"
+#include "platform/mci/transport_bar.h"
 #include "tests/app/test_database.h"
 #include "tests/cd/support/four_track_disc.h"
 #include "tests/program/loop_side_in_use.h"

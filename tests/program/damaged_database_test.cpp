@@ -4,8 +4,8 @@
 #include "tests/program/program_process.h"
 #include "tests/support/sanitizers.h"
 
-#include "app/dbversion.h"
-#include "app/shippedfiles.h"
+#include "app/db_version.h"
+#include "app/shipped_files.h"
 
 #include <QDir>
 #include <QFile>

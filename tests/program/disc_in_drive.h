@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/service.h"
-#include "platform/cd/DriveList.h"
-#include "platform/cd/ImageDrive.h"
+#include "platform/cd/drive_list.h"
+#include "platform/cd/image_drive.h"
 #include "tests/cd/support/four_track_disc.h"
 
 #include <QTemporaryDir>

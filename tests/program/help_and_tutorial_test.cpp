@@ -3,7 +3,7 @@
 // viewer it says where the manual is and what opens it.
 #include "tests/program/program_fixture.h"
 
-#include "app/shippedfiles.h"
+#include "app/shipped_files.h"
 #include "mainwindow/frmMain.h"
 #include "tests/app/url_recorder.h"
 #include "tests/program/person.h"

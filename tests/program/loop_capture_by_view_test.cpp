@@ -1,13 +1,13 @@
-#include "program/programsides.h"
+#include "program/program_sides.h"
 
-#include "app/programstate.h"
-#include "cd/cdside.h"
-#include "loops/loopCapture.h"
+#include "app/program_state.h"
+#include "cd/cd_side.h"
+#include "loops/loop_capture.h"
 #include "mainwindow/frmMain.h"
-#include "program/loopcapturebyview.h"
+#include "program/loop_capture_by_view.h"
 #include "tests/mainwindow/main_window_fixture.h"
 #include "tests/support/named_control.h"
-#include "trace/runtimeerror.h"
+#include "trace/runtime_error.h"
 
 #include <QTimer>
 

@@ -2,7 +2,7 @@
 // keyboard's focus.
 #include "tests/program/loop_side_window_fixture.h"
 
-#include "mainwindow/gridediting.h"
+#include "mainwindow/grid_editing.h"
 #include "tests/support/named_control.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "tests/program/loop_side_window_fixture.h"
 
-#include "app/passend.h"
+#include "app/pass_end.h"
 #include "platform/mci/MMControl.h"
-#include "program/loopsideofmain.h"
+#include "program/loop_side_of_main.h"
 #include "tests/support/named_control.h"
 
 #include <QItemSelectionModel>

@@ -6,7 +6,7 @@
 #include "tests/loops/scripted_graph.h"
 #include "tests/mainwindow/wave_window_fixture.h"
 
-#include "loops/loopSide.h"
+#include "loops/loop_side.h"
 
 #include <QList>
 #include <QVariantList>

@@ -2,7 +2,7 @@
 // is stored: the loop maker's marks at the end of a file that has played out are one position.
 #include "tests/program/program_fixture.h"
 
-#include "app/programstate.h"
+#include "app/program_state.h"
 #include "loops/makeLoopPoints.h"
 #include "mainwindow/frmMain.h"
 #include "platform/mci/MMControl.h"

@@ -1,8 +1,8 @@
 #include "tests/program/loop_side_window_fixture.h"
 
-#include "app/programstate.h"
-#include "app/shippedfiles.h"
-#include "mainwindow/gridediting.h"
+#include "app/program_state.h"
+#include "app/shipped_files.h"
+#include "mainwindow/grid_editing.h"
 #include "tests/app/clicking.h"
 #include "tests/app/traced_calls.h"
 #include "tests/support/named_control.h"

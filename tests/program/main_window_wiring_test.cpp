@@ -1,15 +1,15 @@
 // Every button, menu item and key of the main window, used as a person uses it in the program as
 // composed, reaches its procedure.
-#include "program/programsides.h"
+#include "program/program_sides.h"
 
-#include "app/enginerunner.h"
+#include "app/engine_runner.h"
 #include "app/frmHint.h"
-#include "app/passend.h"
-#include "app/programstate.h"
+#include "app/pass_end.h"
+#include "app/program_state.h"
 #include "mainwindow/frmMain.h"
-#include "platform/forms/formregistry.h"
+#include "platform/forms/form_registry.h"
 #include "platform/mci/MMControl.h"
-#include "platform/shell/urlopener.h"
+#include "platform/shell/url_opener.h"
 #include "tests/app/traced_calls.h"
 #include "tests/app/url_recorder.h"
 #include "tests/loops/fake_engine_runner.h"

@@ -3,9 +3,9 @@
 // Every channel is heard and transformed mixed into one, as the transform mixes them.
 #include "tests/program/program_fixture.h"
 
-#include "app/programstate.h"
+#include "app/program_state.h"
 #include "mainwindow/frmMain.h"
-#include "platform/forms/formregistry.h"
+#include "platform/forms/form_registry.h"
 #include "platform/mci/MMControl.h"
 #include "tests/platform/mci/wave_rig.h"
 #include "tests/program/person.h"

@@ -1,11 +1,11 @@
 #include "tests/program/program_fixture.h"
 
-#include "app/programstate.h"
+#include "app/program_state.h"
 #include "cd/recordForm.h"
 #include "loops/frmTrim.h"
 #include "mainwindow/frmMain.h"
 #include "platform/mci/MMControl.h"
-#include "platform/mci/TransportBar.h"
+#include "platform/mci/transport_bar.h"
 #include "tests/platform/mci/control_fixture.h"
 #include "tests/platform/mci/wave_rig.h"
 #include "tests/program/disc_in_drive.h"

@@ -1,6 +1,6 @@
 #include "tests/program/program_fixture.h"
 
-#include "app/programstate.h"
+#include "app/program_state.h"
 #include "mainwindow/frmMain.h"
 #include "platform/mci/MMControl.h"
 #include "tests/engine/support/tone.h"

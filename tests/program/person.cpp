@@ -1,8 +1,8 @@
 #include "tests/program/person.h"
 
-#include "app/programstate.h"
+#include "app/program_state.h"
 #include "mainwindow/frmMain.h"
-#include "platform/forms/formregistry.h"
+#include "platform/forms/form_registry.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
 #include "tests/program/program_fixture.h"
 
 #include "app/frmHint.h"
-#include "app/programstate.h"
+#include "app/program_state.h"
 #include "mainwindow/frmMain.h"
-#include "platform/forms/formregistry.h"
-#include "program/startlentaro.h"
+#include "platform/forms/form_registry.h"
+#include "program/start_lentaro.h"
 
 #include <QCoreApplication>
 #include <QPushButton>

@@ -2,8 +2,8 @@
 
 #include "tests/app/window_fixture.h"
 
-#include "app/pallomirunner.h"
-#include "platform/cd/DriveList.h"
+#include "app/pallomi_runner.h"
+#include "platform/cd/drive_list.h"
 #include "tests/program/person.h"
 
 #include <QTemporaryDir>

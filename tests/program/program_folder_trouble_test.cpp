@@ -4,11 +4,11 @@
 // and are saved once the folder takes them again.
 #include "tests/program/program_fixture.h"
 
-#include "app/programstate.h"
-#include "app/windowhelpers.h"
+#include "app/program_state.h"
+#include "app/window_helpers.h"
 #include "mainwindow/frmMain.h"
 #include "platform/mci/MMControl.h"
-#include "platform/mci/TransportBar.h"
+#include "platform/mci/transport_bar.h"
 #include "tests/app/test_database.h"
 #include "tests/platform/mci/wave_rig.h"
 #include "tests/program/disc_in_drive.h"

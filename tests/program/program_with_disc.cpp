@@ -1,7 +1,7 @@
 #include "tests/program/program_with_disc.h"
 
 #include "mainwindow/frmMain.h"
-#include "platform/cd/ImageDrive.h"
+#include "platform/cd/image_drive.h"
 #include "tests/app/clicking.h"
 #include "tests/app/test_database.h"
 #include "tests/cd/support/four_track_disc.h"

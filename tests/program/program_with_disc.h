@@ -2,7 +2,7 @@
 
 #include "tests/program/program_fixture.h"
 
-#include "platform/cd/DriveList.h"
+#include "platform/cd/drive_list.h"
 
 #include <QTemporaryDir>
 

@@ -1,9 +1,9 @@
 #include "tests/program/cd_side_window_fixture.h"
 
-#include "app/windowhelpers.h"
+#include "app/window_helpers.h"
 #include "cd/recordForm.h"
-#include "mainwindow/mainstate.h"
-#include "platform/forms/formregistry.h"
+#include "mainwindow/main_state.h"
+#include "platform/forms/form_registry.h"
 #include "platform/mci/MMControl.h"
 #include "tests/support/named_control.h"
 

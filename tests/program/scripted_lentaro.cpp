@@ -10,12 +10,12 @@
 // start-up is over (the first start's hint answered Continue), with the first row of the tracks
 // grid current when it has rows, answering the file dialogs with the files of
 // LENTARO_SCRIPTED_FILES (one a line).
-#include "app/programstate.h"
+#include "app/program_state.h"
 #include "mainwindow/frmMain.h"
-#include "platform/forms/formregistry.h"
-#include "platform/forms/scriptedprompts.h"
-#include "program/startlentaro.h"
-#include "trace/tracedapplication.h"
+#include "platform/forms/form_registry.h"
+#include "platform/forms/scripted_prompts.h"
+#include "program/start_lentaro.h"
+#include "trace/traced_application.h"
 
 #include <QAction>
 #include <QEvent>

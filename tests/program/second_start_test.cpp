@@ -2,9 +2,9 @@
 #include "tests/program/program_fixture.h"
 #include "tests/program/program_process.h"
 
-#include "app/programfolderowner.h"
+#include "app/program_folder_owner.h"
 #include "mainwindow/frmMain.h"
-#include "platform/forms/formregistry.h"
+#include "platform/forms/form_registry.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

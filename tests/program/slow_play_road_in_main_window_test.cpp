@@ -3,15 +3,15 @@
 #include "app/frmOptions.h"
 #include "app/messages.h"
 #include "app/messages2.h"
-#include "app/programstate.h"
-#include "app/progresscancel.h"
-#include "app/webaddresses.h"
-#include "app/windowhelpers.h"
-#include "platform/forms/formregistry.h"
+#include "app/program_state.h"
+#include "app/progress_cancel.h"
+#include "app/web_addresses.h"
+#include "app/window_helpers.h"
+#include "platform/forms/form_registry.h"
 #include "platform/mci/MMControl.h"
-#include "platform/mci/TransportBar.h"
+#include "platform/mci/transport_bar.h"
 #include "tests/support/named_control.h"
-#include "trace/runtimeerror.h"
+#include "trace/runtime_error.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,10 +1,10 @@
 #include "tests/program/program_fixture.h"
 
-#include "app/programstate.h"
+#include "app/program_state.h"
 #include "loops/frmTrim.h"
 #include "loops/makeLoopPoints.h"
 #include "mainwindow/frmMain.h"
-#include "platform/forms/formregistry.h"
+#include "platform/forms/form_registry.h"
 #include "platform/mci/MMControl.h"
 #include "tests/app/test_database.h"
 #include "tests/engine/support/tone.h"

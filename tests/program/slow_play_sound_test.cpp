@@ -1,9 +1,9 @@
 #include "tests/program/loop_side_window_fixture.h"
 
 #include "app/messages.h"
-#include "app/pallomirunner.h"
-#include "app/passend.h"
-#include "app/programstate.h"
+#include "app/pallomi_runner.h"
+#include "app/pass_end.h"
+#include "app/program_state.h"
 #include "platform/mci/MMControl.h"
 #include "tests/engine/support/tone.h"
 #include "tests/engine/support/vocoder_run.h"

@@ -1,6 +1,6 @@
 #include "tests/program/loop_side_window_fixture.h"
 
-#include "app/programstate.h"
+#include "app/program_state.h"
 #include "tests/mainwindow/recent_file.h"
 #include "tests/support/named_control.h"
 

@@ -4,7 +4,7 @@
 // nothing into a field. A space typed into a field the person went to is typed.
 #include "tests/program/program_with_disc.h"
 
-#include "app/programstate.h"
+#include "app/program_state.h"
 #include "mainwindow/frmMain.h"
 #include "platform/mci/MMControl.h"
 #include "tests/program/loop_side_in_use.h"

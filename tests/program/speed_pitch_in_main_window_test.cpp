@@ -1,7 +1,7 @@
 #include "tests/program/loop_side_window_fixture.h"
 
-#include "app/programstate.h"
-#include "mainwindow/expansionfactor.h"
+#include "app/program_state.h"
+#include "mainwindow/expansion_factor.h"
 #include "platform/mci/MMControl.h"
 #include "tests/support/named_control.h"
 

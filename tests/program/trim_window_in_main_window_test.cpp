@@ -3,9 +3,9 @@
 #include "tests/app/clicking.h"
 #include "tests/app/traced_calls.h"
 
-#include "app/programstate.h"
+#include "app/program_state.h"
 #include "loops/frmTrim.h"
-#include "loops/trimGraph.h"
+#include "loops/trim_graph.h"
 #include "platform/mci/MMControl.h"
 #include "tests/support/named_control.h"
 

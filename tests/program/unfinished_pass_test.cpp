@@ -3,10 +3,10 @@
 // save; after one that succeeded, the whole slowed loop is saved.
 #include "tests/program/program_fixture.h"
 
-#include "app/programstate.h"
+#include "app/program_state.h"
 #include "mainwindow/frmMain.h"
 #include "platform/mci/MMControl.h"
-#include "platform/mci/TransportBar.h"
+#include "platform/mci/transport_bar.h"
 #include "tests/platform/mci/wave_rig.h"
 #include "tests/program/full_disk.h"
 #include "tests/program/person.h"

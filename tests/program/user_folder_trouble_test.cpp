@@ -4,11 +4,11 @@
 // the file that was there under that name stays as it was and no partial file is left.
 #include "tests/program/program_fixture.h"
 
-#include "app/programstate.h"
+#include "app/program_state.h"
 #include "cd/mp3form.h"
 #include "mainwindow/frmMain.h"
-#include "platform/cd/DriveList.h"
-#include "platform/cd/ImageDrive.h"
+#include "platform/cd/drive_list.h"
+#include "platform/cd/image_drive.h"
 #include "tests/app/clicking.h"
 #include "tests/cd/support/four_track_disc.h"
 #include "tests/cd/support/mp3_maker.h"

@@ -1,8 +1,8 @@
-#include "program/waveviewtrimgraph.h"
+#include "program/wave_view_trim_graph.h"
 
-#include "app/programstate.h"
-#include "platform/forms/formregistry.h"
-#include "program/waveviewsideofmain.h"
+#include "app/program_state.h"
+#include "platform/forms/form_registry.h"
+#include "program/wave_view_side_of_main.h"
 #include "tests/mainwindow/main_window_fixture.h"
 #include "tests/support/named_control.h"
 #include "tests/waveview/wave_view_fixture.h"

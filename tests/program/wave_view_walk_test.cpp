@@ -3,11 +3,11 @@
 // view draws, the rhythm grid aligned to it and its tempo read.
 #include "tests/program/program_fixture.h"
 
-#include "app/programstate.h"
+#include "app/program_state.h"
 #include "controls/wgrid2/wGrid2.h"
 #include "loops/makeLoopPoints.h"
 #include "mainwindow/frmMain.h"
-#include "platform/forms/formregistry.h"
+#include "platform/forms/form_registry.h"
 #include "platform/mci/MMControl.h"
 #include "tests/app/test_database.h"
 #include "tests/platform/mci/wave_rig.h"
@@ -15,7 +15,7 @@
 #include "tests/support/named_control.h"
 #include "tests/waveview/wave_view_fixture.h"
 #include "waveview/frmScrollTime.h"
-#include "waveview/wavechart.h"
+#include "waveview/wave_chart.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/mainstate.h"
+#include "mainwindow/main_state.h"
 #include "platform/mci/MMControl.h"
 
 #include <QHeaderView>

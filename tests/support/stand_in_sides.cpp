@@ -1,11 +1,11 @@
 #include "tests/support/stand_in_sides.h"
 
-#include "app/enginerunner.h"
+#include "app/engine_runner.h"
 #include "app/preferences.h"
-#include "app/programstate.h"
-#include "app/recordingsubprefs.h"
+#include "app/program_state.h"
+#include "app/recording_sub_prefs.h"
 #include "mainwindow/frmMain.h"
-#include "mainwindow/tmstext.h"
+#include "mainwindow/tms_text.h"
 #include "tests/support/named_control.h"
 
 namespace lentaro {

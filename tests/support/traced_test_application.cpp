@@ -1,6 +1,6 @@
 #include "tests/support/test_application.h"
 
-#include "trace/tracedapplication.h"
+#include "trace/traced_application.h"
 
 namespace lentaro::test {
 

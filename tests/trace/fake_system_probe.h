@@ -1,7 +1,7 @@
 #pragma once
 
-#include "trace/systemprobe.h"
-#include "trace/versioninfo.h"
+#include "trace/system_probe.h"
+#include "trace/version_info.h"
 
 #include <QLocale>
 

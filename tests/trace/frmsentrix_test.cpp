@@ -2,7 +2,7 @@
 #include "tests/trace/report_fixture.h"
 #include "tests/trace/trace_fixture.h"
 
-#include "platform/forms/scriptedprompts.h"
+#include "platform/forms/scripted_prompts.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "tests/trace/trace_fixture.h"
 
-#include "trace/monitorprotocol.h"
+#include "trace/monitor_protocol.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>

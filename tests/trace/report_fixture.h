@@ -2,7 +2,7 @@
 
 #include "tests/trace/fake_system_probe.h"
 
-#include "trace/errorreport.h"
+#include "trace/error_report.h"
 
 namespace lentaro::test {
 

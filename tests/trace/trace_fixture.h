@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/forms/scriptedprompts.h"
+#include "platform/forms/scripted_prompts.h"
 #include "tests/support/qt_printers.h"
-#include "trace/traceruntime.h"
+#include "trace/trace_runtime.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,9 +1,9 @@
 #include "waveview/frmScrollTime.h"
 
-#include "app/programstate.h"
-#include "platform/forms/formregistry.h"
+#include "app/program_state.h"
+#include "platform/forms/form_registry.h"
 #include "tests/waveview/wave_view_fixture.h"
-#include "waveview/wavechart.h"
+#include "waveview/wave_chart.h"
 
 #include <QLabel>
 #include <QTest>

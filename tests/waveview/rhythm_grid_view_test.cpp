@@ -1,8 +1,8 @@
 #include "controls/wgrid2/wGrid2.h"
 #include "tests/waveview/wave_view_fixture.h"
 #include "waveview/frmScrollTime.h"
-#include "waveview/gridtempo.h"
-#include "waveview/wavechart.h"
+#include "waveview/grid_tempo.h"
+#include "waveview/wave_chart.h"
 
 #include <QAction>
 #include <QCoreApplication>

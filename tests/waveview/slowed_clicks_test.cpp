@@ -3,11 +3,11 @@
 // the clicks and its tempo read through the menus at every size and zoom, and the grid moved
 // without leaving lines behind.
 #include "controls/wgrid2/wGrid2.h"
-#include "platform/forms/qtprompts.h"
+#include "platform/forms/qt_prompts.h"
 #include "tests/app/clicking.h"
 #include "tests/waveview/wave_view_fixture.h"
 #include "waveview/frmScrollTime.h"
-#include "waveview/wavechart.h"
+#include "waveview/wave_chart.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -5,8 +5,8 @@
 #include "soundfile/sample_format.h"
 #include "soundfile/sound_stream.h"
 
-#include "app/programstate.h"
-#include "waveview/wavechart.h"
+#include "app/program_state.h"
+#include "waveview/wave_chart.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -4,7 +4,7 @@
 
 #include "platform/mci/MMControl.h"
 #include "waveview/frmScrollTime.h"
-#include "waveview/waveviewhost.h"
+#include "waveview/wave_view_host.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 #include "waveview/wmarker.h"
 
 #include "tests/app/app_fixture.h"
-#include "trace/runtimeerror.h"
-#include "waveview/markerscale.h"
-#include "waveview/wavechart.h"
+#include "trace/runtime_error.h"
+#include "waveview/marker_scale.h"
+#include "waveview/wave_chart.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/cd/CdTime.h"
+#include "platform/cd/cd_time.h"
 #include "tests/platform/cd/support/cd_image_writer.h"
 
 #include <filesystem>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cd/mp3decoder.h"
+#include "cd/mp3_decoder.h"
 
 #include <chrono>
 #include <condition_variable>

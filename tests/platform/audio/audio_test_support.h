@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/audio/Format.h"
+#include "platform/audio/format.h"
 
 #include <chrono>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "platform/audio/Format.h"
+#include "platform/audio/format.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/audio/FrameConverter.h"
+#include "platform/audio/frame_converter.h"
 
 #include <gtest/gtest.h>
 

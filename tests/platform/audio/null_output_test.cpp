@@ -1,4 +1,4 @@
-#include "platform/audio/NullSoundCard.h"
+#include "platform/audio/null_sound_card.h"
 
 #include "tests/platform/audio/audio_test_support.h"
 

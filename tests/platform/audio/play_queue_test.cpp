@@ -1,6 +1,6 @@
 // A private part of the audio layer, tested on its own: it carries the done rule of the PortAudio
 // output too.
-#include "platform/audio/src/PlayQueue.h"
+#include "platform/audio/src/play_queue.h"
 
 #include "tests/platform/audio/audio_test_support.h"
 

@@ -1,4 +1,4 @@
-#include "platform/audio/Devices.h"
+#include "platform/audio/devices.h"
 
 #include <gtest/gtest.h>
 

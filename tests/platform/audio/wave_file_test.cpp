@@ -1,7 +1,7 @@
-#include "platform/audio/Devices.h"
-#include "platform/audio/NullSoundCard.h"
-#include "platform/audio/WaveFileSink.h"
-#include "platform/audio/WaveFileSource.h"
+#include "platform/audio/devices.h"
+#include "platform/audio/null_sound_card.h"
+#include "platform/audio/wave_file_sink.h"
+#include "platform/audio/wave_file_source.h"
 
 #include "tests/platform/audio/audio_test_support.h"
 

@@ -1,7 +1,7 @@
-#include "platform/cd/DiscChangeMonitor.h"
-#include "platform/cd/ImageDrive.h"
-#include "platform/cd/ScriptedDiscChanges.h"
-#include "platform/cd/UdevMedia.h"
+#include "platform/cd/disc_change_monitor.h"
+#include "platform/cd/image_drive.h"
+#include "platform/cd/scripted_disc_changes.h"
+#include "platform/cd/udev_media.h"
 
 #include "tests/platform/cd/support/cd_image_writer.h"
 #include "tests/platform/cd/support/cd_test_support.h"

@@ -1,5 +1,5 @@
-#include "platform/cd/src/DeviceDrive.h"
-#include "platform/cd/src/DriveAccessProbe.h"
+#include "platform/cd/src/device_drive.h"
+#include "platform/cd/src/drive_access_probe.h"
 
 #include <gtest/gtest.h>
 

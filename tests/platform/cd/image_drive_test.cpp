@@ -1,5 +1,5 @@
-#include "platform/cd/CdLog.h"
-#include "platform/cd/ImageDrive.h"
+#include "platform/cd/cd_log.h"
+#include "platform/cd/image_drive.h"
 
 #include "tests/platform/cd/support/cd_image_writer.h"
 #include "tests/platform/cd/support/cd_test_support.h"

@@ -1,6 +1,6 @@
-#include "platform/cd/CdLog.h"
-#include "platform/cd/src/ParanoiaCallback.h"
-#include "platform/cd/src/ParanoiaFrameReader.h"
+#include "platform/cd/cd_log.h"
+#include "platform/cd/src/paranoia_callback.h"
+#include "platform/cd/src/paranoia_frame_reader.h"
 
 #include "tests/platform/cd/support/cd_image_writer.h"
 #include "tests/platform/cd/support/cd_test_support.h"

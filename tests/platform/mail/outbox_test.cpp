@@ -1,4 +1,4 @@
-#include "platform/mail/sendmail.h"
+#include "platform/mail/send_mail.h"
 #include "tests/platform/mail/eml_reader.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "platform/mci/MciErrors.h"
+#include "platform/mci/mci_errors.h"
 
 #include "tests/platform/mci/cd_rig.h"
 

@@ -1,7 +1,7 @@
 #include "tests/platform/mci/cd_rig.h"
 
-#include "platform/cd/ImageDrive.h"
-#include "platform/mci/CdAudioDevice.h"
+#include "platform/cd/image_drive.h"
+#include "platform/mci/cd_audio_device.h"
 
 #include <gtest/gtest.h>
 

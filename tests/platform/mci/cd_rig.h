@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/cd/DriveList.h"
-#include "platform/mci/DiscTimes.h"
+#include "platform/cd/drive_list.h"
+#include "platform/mci/disc_times.h"
 
 #include "tests/platform/cd/support/cd_image_writer.h"
 #include "tests/platform/mci/wave_rig.h"

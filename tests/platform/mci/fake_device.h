@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/mci/Device.h"
-#include "platform/mci/MciErrors.h"
+#include "platform/mci/device.h"
+#include "platform/mci/mci_errors.h"
 
 #include <QMetaObject>
 #include <QObject>

@@ -1,5 +1,5 @@
-#include "platform/audio/FrameSource.h"
-#include "platform/mci/MciErrors.h"
+#include "platform/audio/frame_source.h"
+#include "platform/mci/mci_errors.h"
 
 #include "tests/platform/mci/wave_rig.h"
 

@@ -1,5 +1,5 @@
-#include "platform/mci/MciErrors.h"
-#include "platform/mci/SoundTrouble.h"
+#include "platform/mci/mci_errors.h"
+#include "platform/mci/sound_trouble.h"
 
 #include "tests/platform/mci/wave_rig.h"
 

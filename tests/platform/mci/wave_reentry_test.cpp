@@ -1,5 +1,5 @@
 #include "platform/forms/prompts.h"
-#include "platform/forms/scriptedprompts.h"
+#include "platform/forms/scripted_prompts.h"
 
 #include "tests/platform/mci/wave_rig.h"
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/audio/Clock.h"
-#include "platform/audio/FrameSink.h"
-#include "platform/audio/NullSoundCard.h"
+#include "platform/audio/clock.h"
+#include "platform/audio/frame_sink.h"
+#include "platform/audio/null_sound_card.h"
 #include "platform/mci/MMControl.h"
-#include "platform/mci/SoundCard.h"
-#include "platform/mci/WaveAudioDevice.h"
+#include "platform/mci/sound_card.h"
+#include "platform/mci/wave_audio_device.h"
 
 #include "tests/platform/mci/control_fixture.h"
 

@@ -1,5 +1,5 @@
-#include "platform/registry/HiveText.h"
-#include "platform/registry/Registry.h"
+#include "platform/registry/hive_text.h"
+#include "platform/registry/registry.h"
 
 #include "tests/platform/registry/temp_registry_folder.h"
 

@@ -1,6 +1,6 @@
-#include "platform/registry/HiveText.h"
-#include "platform/registry/Registry.h"
-#include "platform/registry/Settings.h"
+#include "platform/registry/hive_text.h"
+#include "platform/registry/registry.h"
+#include "platform/registry/settings.h"
 
 #include "tests/platform/registry/temp_registry_folder.h"
 

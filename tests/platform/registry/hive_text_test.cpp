@@ -1,4 +1,4 @@
-#include "platform/registry/HiveText.h"
+#include "platform/registry/hive_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "platform/registry/Registry.h"
-#include "platform/registry/SettingsFile.h"
+#include "platform/registry/registry.h"
+#include "platform/registry/settings_file.h"
 
 #include "tests/base/skipping_wait_clock.h"
 #include "tests/platform/registry/temp_registry_folder.h"

@@ -1,5 +1,5 @@
-#include "platform/registry/Registry.h"
-#include "platform/registry/Settings.h"
+#include "platform/registry/registry.h"
+#include "platform/registry/settings.h"
 
 #include "tests/platform/registry/temp_registry_folder.h"
 

@@ -1,4 +1,4 @@
-#include "platform/registry/Registry.h"
+#include "platform/registry/registry.h"
 
 #include "tests/platform/registry/temp_registry_folder.h"
 

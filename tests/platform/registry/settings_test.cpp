@@ -1,6 +1,6 @@
-#include "platform/registry/Settings.h"
+#include "platform/registry/settings.h"
 
-#include "platform/registry/Registry.h"
+#include "platform/registry/registry.h"
 
 #include "tests/platform/registry/temp_registry_folder.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/registry/WriteHook.h"
+#include "platform/registry/write_hook.h"
 
 #include <gtest/gtest.h>
 

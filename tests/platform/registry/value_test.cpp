@@ -1,4 +1,4 @@
-#include "platform/registry/Value.h"
+#include "platform/registry/value.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "platform/wavesection/PartialFileNotes.h"
-#include "platform/wavesection/ReplacementFile.h"
+#include "platform/wavesection/partial_file_notes.h"
+#include "platform/wavesection/replacement_file.h"
 
 #include "tests/soundfile/support/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "platform/wavesection/WaveSection.h"
+#include "platform/wavesection/wave_section.h"
 
 #include "soundfile/wav_handler.h"
 #include "tests/soundfile/support/riff_builder.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/cd/CdLog.h"
+#include "platform/cd/cd_log.h"
 
 #include <chrono>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/cd/Drive.h"
+#include "platform/cd/drive.h"
 
 #include <chrono>
 #include <condition_variable>

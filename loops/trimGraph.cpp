@@ -1,7 +1,0 @@
-#include "loops/trimGraph.h"
-
-namespace lentaro {
-
-Service<TrimGraph> trimGraph{madeAtFirstUse<NoTrimGraph>};
-
-} // namespace lentaro

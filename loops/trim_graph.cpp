@@ -1,0 +1,7 @@
+#include "loops/trim_graph.h"
+
+namespace lentaro {
+
+Service<TrimGraph> trimGraph{madeAtFirstUse<NoTrimGraph>};
+
+} // namespace lentaro
