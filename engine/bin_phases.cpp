@@ -175,6 +175,19 @@ KV_INLINE void findDelays(const float* spectrum, const float* spectrumEnd, int k
 using Bins = IntLanes;
 constexpr Bins kLaneNumbers = {0, 1, 2, 3, 4, 5, 6, 7};
 
+// Whether any lane is set.
+KV_INLINE bool anyLane(Bins v) {
+  std::uint64_t words[4];
+  std::memcpy(words, &v, sizeof words);
+  return (words[0] | words[1] | words[2] | words[3]) != 0;
+}
+
+// values[at[j]] in lane j.
+KV_INLINE FloatLanes gathered(const float* values, Bins at) {
+  return FloatLanes{values[at[0]], values[at[1]], values[at[2]], values[at[3]],
+                    values[at[4]], values[at[5]], values[at[6]], values[at[7]]};
+}
+
 KV_INLINE Bins larger(Bins a, Bins b) { return a > b ? a : b; }
 KV_INLINE Bins smaller(Bins a, Bins b) { return a < b ? a : b; }
 
@@ -260,11 +273,12 @@ KV_INLINE void findJoins(const float* spectrum, const BinPhases& phases, int k, 
   const FloatLanes rise = riseAt(0);
   const Bins sounding = (at(phases.power, 0) != 0.0f) & (at(phases.power, -1) != 0.0f);
   const Bins same = (rise < kSamePartialBins) & (rise > -kSamePartialBins);
-  Bins glide = (k + kLaneNumbers + 1 < end) & (at(phases.power, 0) >= floor) & (at(phases.power, -1) >= floor) &
-               withinBin(riseAt(-1)) & withinBin(rise) & withinBin(riseAt(1)) & ~same;
-  std::uint64_t words[4];
-  std::memcpy(words, &glide, sizeof words);
-  if ((words[0] | words[1] | words[2] | words[3]) != 0) {
+  // Most bins lie below the floor, where no glide is looked for.
+  Bins glide = (at(phases.power, 0) >= floor) & (at(phases.power, -1) >= floor);
+  if (anyLane(glide)) {
+    glide &= (k + kLaneNumbers + 1 < end) & withinBin(riseAt(-1)) & withinBin(rise) & withinBin(riseAt(1)) & ~same;
+  }
+  if (anyLane(glide)) {
     const float* spectrumEnd = spectrum + static_cast<int>(fftSize);
     const auto samplesPerRadian = static_cast<float>(fftSize / kTwoPi);
     const FloatLanes here = delaySteps(spectrum, spectrumEnd, k, samplesPerRadian);
@@ -277,8 +291,6 @@ KV_INLINE void findJoins(const float* spectrum, const BinPhases& phases, int k, 
     };
     glide &= alike(delaySteps(spectrum, spectrumEnd, k - 1, samplesPerRadian)) &
              alike(delaySteps(spectrum, spectrumEnd, k + 1, samplesPerRadian));
-  } else {
-    glide = Bins{};
   }
   store(phases.joined + k, sounding & (same | glide) & 1);
 }
@@ -353,21 +365,25 @@ KV_INLINE void followPartials(const BinPhases& phases, int end, float slope, flo
   for (int k = 1; k < end; k += kLanes) {
     const Bins bin = k + kLaneNumbers;
     const Bins starts = (load<Bins>(joined + k) == 0) | (bin >= end) | (bin == 1);
-    Bins start = starts ? bin : Bins{};
-    for (const int by : {1, 2, 4}) start = larger(start, movedUp(start, Bins{}, by));
-    start = larger(start, carryStart);
     const auto power = load<FloatLanes>(phases.power + k);
+    Bins start = bin;
     FloatLanes loudest = power;
     Bins loudestBin = bin;
-    for (const int by : {1, 2, 4}) {
-      const FloatLanes below = movedUp(loudest, silent, by);
-      const Bins take = (movedUp(start, none, by) == start) & (below >= loudest);
-      loudest = take ? below : loudest;
-      loudestBin = take ? movedUp(loudestBin, none, by) : loudestBin;
+    // Most often every bin here starts a run of its own, and leads it.
+    if (anyLane(~starts)) {
+      start = starts ? bin : Bins{};
+      for (const int by : {1, 2, 4}) start = larger(start, movedUp(start, Bins{}, by));
+      start = larger(start, carryStart);
+      for (const int by : {1, 2, 4}) {
+        const FloatLanes below = movedUp(loudest, silent, by);
+        const Bins take = (movedUp(start, none, by) == start) & (below >= loudest);
+        loudest = take ? below : loudest;
+        loudestBin = take ? movedUp(loudestBin, none, by) : loudestBin;
+      }
+      const Bins fromBelow = (carryStart == start) & (carryPower >= loudest);
+      loudest = fromBelow ? carryPower : loudest;
+      loudestBin = fromBelow ? carryLead : loudestBin;
     }
-    const Bins fromBelow = (carryStart == start) & (carryPower >= loudest);
-    loudest = fromBelow ? carryPower : loudest;
-    loudestBin = fromBelow ? carryLead : loudestBin;
     store(joined + k, start);
     store(lead + k, loudestBin);
     carryStart = lastLane(start);
@@ -380,16 +396,20 @@ KV_INLINE void followPartials(const BinPhases& phases, int end, float slope, flo
   const float* advanced = phases.advanced;
   carryStart = none;
   for (int k = 1 + (end - 2) / kLanes * kLanes; k >= 1; k -= kLanes) {
+    const Bins bin = k + kLaneNumbers;
     const auto start = load<Bins>(joined + k);
     Bins v = load<Bins>(lead + k);
-    for (const int by : {1, 2, 4}) v = movedDown(start, none, by) == start ? movedDown(v, none, by) : v;
-    v = carryStart == start ? carryLead : v;
+    const bool ownLeads = !anyLane((start != bin) | (carryStart == start));
+    if (!ownLeads) {
+      for (const int by : {1, 2, 4}) v = movedDown(start, none, by) == start ? movedDown(v, none, by) : v;
+      v = carryStart == start ? carryLead : v;
+    }
     store(lead + k, v);
     carryStart = firstLane(start);
     carryLead = firstLane(v);
-    const FloatLanes leadTurn = {advanced[v[0]], advanced[v[1]], advanced[v[2]], advanced[v[3]],
-                                 advanced[v[4]], advanced[v[5]], advanced[v[6]], advanced[v[7]]};
-    store(phases.turn + k, leadTurn + __builtin_convertvector(k + kLaneNumbers - v, FloatLanes) * slope);
+    const FloatLanes leadTurn = ownLeads ? load<FloatLanes>(advanced + k)
+                                         : gathered(advanced, v);
+    store(phases.turn + k, leadTurn + __builtin_convertvector(bin - v, FloatLanes) * slope);
   }
 }
 
@@ -428,11 +448,18 @@ KV_INLINE void reassembleBurst(const float* spectrum, const BinPhases& phases, i
   for (int k = 1; k < end; ++k) summed[k] = summed[k - 1] + phases.delay[k];
   const auto stretch = static_cast<float>(-kTwoPi * (hop.phaseScale - 1.0) / fftSize);
   const auto reach = static_cast<float>(kBurstReach * fftSize / hop.phaseScale);
-  for (int k = 1; k < end; ++k) {
-    const int peak = phases.hump[k];
-    const float peakTurn = peak == 0 ? 0.0f : phases.advanced[peak];
-    const float moved = std::fabs(phases.delay[k]) < reach ? (summed[k] - summed[peak]) * stretch : 0.0f;
-    phases.turn[k] = principal(peakTurn + static_cast<float>(k - peak) * slope + moved);
+  // The mean's advanced is 0, its summed delay too: a bin whose peak is the mean needs no exception.
+  const float* advanced = phases.advanced;
+  for (int k = 1; k < end; k += kLanes) {
+    const Bins bin = k + kLaneNumbers;
+    const auto peak = load<Bins>(phases.hump + k);
+    const FloatLanes peakTurn = gathered(advanced, peak);
+    const FloatLanes peakSummed = gathered(summed, peak);
+    const auto delay = load<FloatLanes>(phases.delay + k);
+    const FloatLanes moved = magnitude(delay) < reach ? (load<FloatLanes>(summed + k) - peakSummed) * stretch : FloatLanes{};
+    const FloatLanes turn = principal(peakTurn + __builtin_convertvector(bin - peak, FloatLanes) * slope + moved);
+    // Past end the turns are others' and stay theirs.
+    store(phases.turn + k, bin < end ? turn : load<FloatLanes>(phases.turn + k));
   }
 }
 
