@@ -177,9 +177,11 @@ constexpr Bins kLaneNumbers = {0, 1, 2, 3, 4, 5, 6, 7};
 
 // Whether any lane is set.
 KV_INLINE bool anyLane(Bins v) {
-  std::uint64_t words[4];
-  std::memcpy(words, &v, sizeof words);
-  return (words[0] | words[1] | words[2] | words[3]) != 0;
+  using HalfBins = int __attribute__((vector_size(16)));
+  const HalfBins either = __builtin_shufflevector(v, v, 0, 1, 2, 3) | __builtin_shufflevector(v, v, 4, 5, 6, 7);
+  std::uint64_t words[2];
+  std::memcpy(words, &either, sizeof words);
+  return (words[0] | words[1]) != 0;
 }
 
 // values[at[j]] in lane j.
@@ -437,15 +439,16 @@ KV_INLINE void reassembleBurst(const float* spectrum, const BinPhases& phases, i
   const auto centreCos = static_cast<float>(std::cos(centreTurn));
   const auto centreSin = static_cast<float>(std::sin(centreTurn));
   const auto samplesPerRadian = static_cast<float>(fftSize / kTwoPi);
+  // The delays summed from bin 1, in deviation (whose frequencies are no longer needed).
+  float* summed = phases.deviation;
+  float sum = 0.0f;
+  summed[0] = sum;
   for (int k = 1; k < end; k += kLanes) {
     findDelays(spectrum, spectrum + fftSize, k, centreCos, centreSin, samplesPerRadian, phases.delay);
+    for (int j = k; j < std::min(k + kLanes, end); ++j) summed[j] = sum += phases.delay[j];
   }
   findLastPeaks(phases.power, end, phases.hump);
   findHumps(phases.power, end, phases.hump);
-  // The delays summed from bin 1, in deviation (whose frequencies are no longer needed).
-  float* summed = phases.deviation;
-  summed[0] = 0.0f;
-  for (int k = 1; k < end; ++k) summed[k] = summed[k - 1] + phases.delay[k];
   const auto stretch = static_cast<float>(-kTwoPi * (hop.phaseScale - 1.0) / fftSize);
   const auto reach = static_cast<float>(kBurstReach * fftSize / hop.phaseScale);
   // The mean's advanced is 0, its summed delay too: a bin whose peak is the mean needs no exception.
