@@ -350,14 +350,13 @@ struct BurstCount {
   }
 };
 
-// Every bin's turn, from the partial it belongs to: the loudest bin of its run of bins (the first
-// of several as loud), where joined (1 or 0) tells which bins join the bin below, advances as
-// analysed; the others turn as it does, less slope for every bin they lie above it. joined then
-// holds each bin's run's first bin, lead its loudest. Eight bins at a time, as findLastPeaks works:
-// upward, each bin takes the loudest of its run up to it, from within its vector in three steps and
-// from the vector below; downward, each takes what the last bin of its run took. Past end every bin
-// is a run of its own. On the way up, the bins that count towards a burst are counted.
-KV_INLINE void followPartials(const BinPhases& phases, int end, float slope, float floor, BurstCount& burst) {
+// Every bin's partial: the loudest bin of its run of bins (the first of several as loud), where
+// joined (1 or 0) tells which bins join the bin below. joined then holds each bin's run's first bin,
+// lead the loudest of its run up to it. Eight bins at a time, as findLastPeaks works: each bin takes
+// the loudest of its run up to it from within its vector in three steps and from the vector below.
+// Past end every bin is a run of its own. The bins that count towards a burst are counted, and each
+// bin's power is kept for the next hop.
+KV_INLINE void findPartials(const BinPhases& phases, int end, float floor, BurstCount& burst) {
   const Bins none = Bins{} - 1;
   const FloatLanes silent = FloatLanes{} - 1.0f;
   int* joined = phases.joined;
@@ -391,12 +390,24 @@ KV_INLINE void followPartials(const BinPhases& phases, int end, float slope, flo
     carryStart = lastLane(start);
     carryPower = lastLane(loudest);
     carryLead = lastLane(loudestBin);
-    const Bins counts = (bin < end) & (power >= floor);
+    const Bins within = bin < end;
+    const Bins counts = within & (power >= floor);
+    const auto previousPower = load<FloatLanes>(phases.previousPower + k);
     burst.counted -= counts;
-    burst.risen -= counts & (power > kBurstRise * load<FloatLanes>(phases.previousPower + k));
+    burst.risen -= counts & (power > kBurstRise * previousPower);
+    store(phases.previousPower + k, within ? power : previousPower);
   }
+}
+
+// Every bin's turn from its partial's (see findPartials): the loudest bin advances as analysed; the
+// others turn as it does, less slope for every bin they lie above it. Downward, each bin takes the
+// lead the last bin of its run took.
+KV_INLINE void turnWithPartials(const BinPhases& phases, int end, float slope) {
+  const Bins none = Bins{} - 1;
+  const int* joined = phases.joined;
+  const int* lead = phases.lead;
   const float* advanced = phases.advanced;
-  carryStart = none;
+  Bins carryStart = none, carryLead = none;
   for (int k = 1 + (end - 2) / kLanes * kLanes; k >= 1; k -= kLanes) {
     const Bins bin = k + kLaneNumbers;
     const auto start = load<Bins>(joined + k);
@@ -406,7 +417,6 @@ KV_INLINE void followPartials(const BinPhases& phases, int end, float slope, flo
       for (const int by : {1, 2, 4}) v = movedDown(start, none, by) == start ? movedDown(v, none, by) : v;
       v = carryStart == start ? carryLead : v;
     }
-    store(lead + k, v);
     carryStart = firstLane(start);
     carryLead = firstLane(v);
     const FloatLanes leadTurn = ownLeads ? load<FloatLanes>(advanced + k)
@@ -521,23 +531,23 @@ KV_INLINE void trackAll(const float* spectrum, int bins, HopGeometry hop, BinPha
   // the frame holds at the analysis window's centre to where the synthesis reads it.
   const auto slope = static_cast<float>(std::remainder(-kTwoPi * hop.shift / fftSize, kTwoPi));
   BurstCount burst;
-  followPartials(phases, loopEnd, slope, floor, burst);
+  findPartials(phases, loopEnd, floor, burst);
   // A burst lies in the analysis window for as many hops as the window is long.
   if (burst.begins()) *phases.burstHops = (hop.windowLength + hop.analysisHop - 1) / hop.analysisHop;
   if (*phases.burstHops > 0) {
     --*phases.burstHops;
     reassembleBurst(spectrum, phases, loopEnd, slope, hop);
+  } else {
+    turnWithPartials(phases, loopEnd, slope);
   }
 
   for (int k = 1; k < wholeEnd; k += kLanes) {
     turnBins(inAt(k), {synthesis + k, synthesisEnd - k}, phases.turn + k);
-    store(phases.previousPower + k, load<FloatLanes>(phases.power + k));
   }
   if (wholeEnd < loopEnd) {
     LastBins rest(spectrum + wholeEnd, spectrumEnd - wholeEnd, loopEnd - wholeEnd);
     turnBins(rest.input(), rest.output(), phases.turn + wholeEnd);
     rest.copyTo(synthesis + wholeEnd, synthesisEnd - wholeEnd);
-    for (int k = wholeEnd; k < loopEnd; ++k) phases.previousPower[k] = phases.power[k];
   }
   synthesis[0] = spectrum[0];  // the mean keeps its sign
   for (int k = loopEnd; k <= bins; ++k) {
