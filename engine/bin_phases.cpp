@@ -365,7 +365,7 @@ KV_INLINE void findPartials(const BinPhases& phases, int end, float floor, Burst
   FloatLanes carryPower = silent;
   for (int k = 1; k < end; k += kLanes) {
     const Bins bin = k + kLaneNumbers;
-    const Bins starts = (load<Bins>(joined + k) == 0) | (bin >= end) | (bin == 1);
+    const Bins starts = load<Bins>(joined + k) == 0;
     const auto power = load<FloatLanes>(phases.power + k);
     Bins start = bin;
     FloatLanes loudest = power;
@@ -399,10 +399,20 @@ KV_INLINE void findPartials(const BinPhases& phases, int end, float floor, Burst
   }
 }
 
+// Eight bins turned by their turns.
+KV_INLINE void turnBins(const BinValues<const float>& in, const BinValues<float>& out, FloatLanes turn) {
+  FloatLanes s, c;
+  fastSinCos(turn, s, c);
+  FloatLanes re, im;
+  loadValues(in, re, im);
+  storeValues(out, re * c - im * s, re * s + im * c);
+}
+
 // Every bin's turn from its partial's (see findPartials): the loudest bin advances as analysed; the
 // others turn as it does, less slope for every bin they lie above it. Downward, each bin takes the
-// lead the last bin of its run took.
-KV_INLINE void turnWithPartials(const BinPhases& phases, int end, float slope) {
+// lead the last bin of its run took. Each eight bins' turns go to turned(k, turns) as they are found.
+template <typename Turned>
+KV_INLINE void turnWithPartials(const BinPhases& phases, int end, float slope, const Turned& turned) {
   const Bins none = Bins{} - 1;
   const int* joined = phases.joined;
   const int* lead = phases.lead;
@@ -421,11 +431,14 @@ KV_INLINE void turnWithPartials(const BinPhases& phases, int end, float slope) {
     carryLead = firstLane(v);
     const FloatLanes leadTurn = ownLeads ? load<FloatLanes>(advanced + k)
                                          : gathered(advanced, v);
-    store(phases.turn + k, leadTurn + __builtin_convertvector(bin - v, FloatLanes) * slope);
+    const FloatLanes turn = leadTurn + __builtin_convertvector(bin - v, FloatLanes) * slope;
+    store(phases.turn + k, turn);
+    turned(k, turn);
   }
 }
 
-// Whether each bin measures one partial with the bin below it (see findJoins), in joined.
+// Whether each bin measures one partial with the bin below it (see findJoins), in joined; bin 1 and
+// the eight bins from end on join none.
 KV_INLINE void findAllJoins(const float* spectrum, const BinPhases& phases, int end, float fftSize, float floor) {
   int* joined = phases.joined;
   joined[1] = 0;
@@ -434,6 +447,7 @@ KV_INLINE void findAllJoins(const float* spectrum, const BinPhases& phases, int 
     joined[2] = phases.power[2] != 0.0f && phases.power[1] != 0.0f && std::fabs(rise) < kSamePartialBins;
   }
   for (int k = 3; k < end; k += kLanes) findJoins(spectrum, phases, k, end, fftSize, floor);
+  store(joined + end, Bins{});
 }
 
 // A hop of a burst (see kBurstBins): each bin turns with its magnitude peak (the mean stays put),
@@ -474,15 +488,6 @@ KV_INLINE void reassembleBurst(const float* spectrum, const BinPhases& phases, i
     // Past end the turns are others' and stay theirs.
     store(phases.turn + k, bin < end ? turn : load<FloatLanes>(phases.turn + k));
   }
-}
-
-// Bins k..k+7 turned by their turns.
-KV_INLINE void turnBins(const BinValues<const float>& in, const BinValues<float>& out, const float* turn) {
-  FloatLanes s, c;
-  fastSinCos(load<FloatLanes>(turn), s, c);
-  FloatLanes re, im;
-  loadValues(in, re, im);
-  storeValues(out, re * c - im * s, re * s + im * c);
 }
 
 // The same turn for one bin.
@@ -534,19 +539,19 @@ KV_INLINE void trackAll(const float* spectrum, int bins, HopGeometry hop, BinPha
   findPartials(phases, loopEnd, floor, burst);
   // A burst lies in the analysis window for as many hops as the window is long.
   if (burst.begins()) *phases.burstHops = (hop.windowLength + hop.analysisHop - 1) / hop.analysisHop;
+  const auto outAt = [&](int k) KV_LAMBDA_INLINE { return BinValues<float>{synthesis + k, synthesisEnd - k}; };
   if (*phases.burstHops > 0) {
     --*phases.burstHops;
     reassembleBurst(spectrum, phases, loopEnd, slope, hop);
+    for (int k = 1; k < wholeEnd; k += kLanes) turnBins(inAt(k), outAt(k), load<FloatLanes>(phases.turn + k));
   } else {
-    turnWithPartials(phases, loopEnd, slope);
-  }
-
-  for (int k = 1; k < wholeEnd; k += kLanes) {
-    turnBins(inAt(k), {synthesis + k, synthesisEnd - k}, phases.turn + k);
+    turnWithPartials(phases, loopEnd, slope, [&](int k, FloatLanes turn) KV_LAMBDA_INLINE {
+      if (k < wholeEnd) turnBins(inAt(k), outAt(k), turn);
+    });
   }
   if (wholeEnd < loopEnd) {
     LastBins rest(spectrum + wholeEnd, spectrumEnd - wholeEnd, loopEnd - wholeEnd);
-    turnBins(rest.input(), rest.output(), phases.turn + wholeEnd);
+    turnBins(rest.input(), rest.output(), load<FloatLanes>(phases.turn + wholeEnd));
     rest.copyTo(synthesis + wholeEnd, synthesisEnd - wholeEnd);
   }
   synthesis[0] = spectrum[0];  // the mean keeps its sign
