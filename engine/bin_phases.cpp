@@ -175,6 +175,21 @@ KV_INLINE void findDelays(const float* spectrum, const float* spectrumEnd, int k
 using Bins = IntLanes;
 constexpr Bins kLaneNumbers = {0, 1, 2, 3, 4, 5, 6, 7};
 
+// Whether any lane is set.
+KV_INLINE bool anyLane(Bins v) {
+  using HalfBins = int __attribute__((vector_size(16)));
+  const HalfBins either = __builtin_shufflevector(v, v, 0, 1, 2, 3) | __builtin_shufflevector(v, v, 4, 5, 6, 7);
+  std::uint64_t words[2];
+  std::memcpy(words, &either, sizeof words);
+  return (words[0] | words[1]) != 0;
+}
+
+// values[at[j]] in lane j.
+KV_INLINE FloatLanes gathered(const float* values, Bins at) {
+  return FloatLanes{values[at[0]], values[at[1]], values[at[2]], values[at[3]],
+                    values[at[4]], values[at[5]], values[at[6]], values[at[7]]};
+}
+
 KV_INLINE Bins larger(Bins a, Bins b) { return a > b ? a : b; }
 KV_INLINE Bins smaller(Bins a, Bins b) { return a < b ? a : b; }
 
@@ -260,11 +275,12 @@ KV_INLINE void findJoins(const float* spectrum, const BinPhases& phases, int k, 
   const FloatLanes rise = riseAt(0);
   const Bins sounding = (at(phases.power, 0) != 0.0f) & (at(phases.power, -1) != 0.0f);
   const Bins same = (rise < kSamePartialBins) & (rise > -kSamePartialBins);
-  Bins glide = (k + kLaneNumbers + 1 < end) & (at(phases.power, 0) >= floor) & (at(phases.power, -1) >= floor) &
-               withinBin(riseAt(-1)) & withinBin(rise) & withinBin(riseAt(1)) & ~same;
-  std::uint64_t words[4];
-  std::memcpy(words, &glide, sizeof words);
-  if ((words[0] | words[1] | words[2] | words[3]) != 0) {
+  // Most bins lie below the floor, where no glide is looked for.
+  Bins glide = (at(phases.power, 0) >= floor) & (at(phases.power, -1) >= floor);
+  if (anyLane(glide)) {
+    glide &= (k + kLaneNumbers + 1 < end) & withinBin(riseAt(-1)) & withinBin(rise) & withinBin(riseAt(1)) & ~same;
+  }
+  if (anyLane(glide)) {
     const float* spectrumEnd = spectrum + static_cast<int>(fftSize);
     const auto samplesPerRadian = static_cast<float>(fftSize / kTwoPi);
     const FloatLanes here = delaySteps(spectrum, spectrumEnd, k, samplesPerRadian);
@@ -277,8 +293,6 @@ KV_INLINE void findJoins(const float* spectrum, const BinPhases& phases, int k, 
     };
     glide &= alike(delaySteps(spectrum, spectrumEnd, k - 1, samplesPerRadian)) &
              alike(delaySteps(spectrum, spectrumEnd, k + 1, samplesPerRadian));
-  } else {
-    glide = Bins{};
   }
   store(phases.joined + k, sounding & (same | glide) & 1);
 }
@@ -336,14 +350,13 @@ struct BurstCount {
   }
 };
 
-// Every bin's turn, from the partial it belongs to: the loudest bin of its run of bins (the first
-// of several as loud), where joined (1 or 0) tells which bins join the bin below, advances as
-// analysed; the others turn as it does, less slope for every bin they lie above it. joined then
-// holds each bin's run's first bin, lead its loudest. Eight bins at a time, as findLastPeaks works:
-// upward, each bin takes the loudest of its run up to it, from within its vector in three steps and
-// from the vector below; downward, each takes what the last bin of its run took. Past end every bin
-// is a run of its own. On the way up, the bins that count towards a burst are counted.
-KV_INLINE void followPartials(const BinPhases& phases, int end, float slope, float floor, BurstCount& burst) {
+// Every bin's partial: the loudest bin of its run of bins (the first of several as loud), where
+// joined (1 or 0) tells which bins join the bin below. joined then holds each bin's run's first bin,
+// lead the loudest of its run up to it. Eight bins at a time, as findLastPeaks works: each bin takes
+// the loudest of its run up to it from within its vector in three steps and from the vector below.
+// Past end every bin is a run of its own. The bins that count towards a burst are counted, and each
+// bin's power is kept for the next hop.
+KV_INLINE void findPartials(const BinPhases& phases, int end, float floor, BurstCount& burst) {
   const Bins none = Bins{} - 1;
   const FloatLanes silent = FloatLanes{} - 1.0f;
   int* joined = phases.joined;
@@ -352,48 +365,80 @@ KV_INLINE void followPartials(const BinPhases& phases, int end, float slope, flo
   FloatLanes carryPower = silent;
   for (int k = 1; k < end; k += kLanes) {
     const Bins bin = k + kLaneNumbers;
-    const Bins starts = (load<Bins>(joined + k) == 0) | (bin >= end) | (bin == 1);
-    Bins start = starts ? bin : Bins{};
-    for (const int by : {1, 2, 4}) start = larger(start, movedUp(start, Bins{}, by));
-    start = larger(start, carryStart);
+    const Bins starts = load<Bins>(joined + k) == 0;
     const auto power = load<FloatLanes>(phases.power + k);
+    Bins start = bin;
     FloatLanes loudest = power;
     Bins loudestBin = bin;
-    for (const int by : {1, 2, 4}) {
-      const FloatLanes below = movedUp(loudest, silent, by);
-      const Bins take = (movedUp(start, none, by) == start) & (below >= loudest);
-      loudest = take ? below : loudest;
-      loudestBin = take ? movedUp(loudestBin, none, by) : loudestBin;
+    // Most often every bin here starts a run of its own, and leads it.
+    if (anyLane(~starts)) {
+      start = starts ? bin : Bins{};
+      for (const int by : {1, 2, 4}) start = larger(start, movedUp(start, Bins{}, by));
+      start = larger(start, carryStart);
+      for (const int by : {1, 2, 4}) {
+        const FloatLanes below = movedUp(loudest, silent, by);
+        const Bins take = (movedUp(start, none, by) == start) & (below >= loudest);
+        loudest = take ? below : loudest;
+        loudestBin = take ? movedUp(loudestBin, none, by) : loudestBin;
+      }
+      const Bins fromBelow = (carryStart == start) & (carryPower >= loudest);
+      loudest = fromBelow ? carryPower : loudest;
+      loudestBin = fromBelow ? carryLead : loudestBin;
     }
-    const Bins fromBelow = (carryStart == start) & (carryPower >= loudest);
-    loudest = fromBelow ? carryPower : loudest;
-    loudestBin = fromBelow ? carryLead : loudestBin;
     store(joined + k, start);
     store(lead + k, loudestBin);
     carryStart = lastLane(start);
     carryPower = lastLane(loudest);
     carryLead = lastLane(loudestBin);
-    const Bins counts = (bin < end) & (power >= floor);
+    const Bins within = bin < end;
+    const Bins counts = within & (power >= floor);
+    const auto previousPower = load<FloatLanes>(phases.previousPower + k);
     burst.counted -= counts;
-    burst.risen -= counts & (power > kBurstRise * load<FloatLanes>(phases.previousPower + k));
-  }
-  const float* advanced = phases.advanced;
-  carryStart = none;
-  for (int k = 1 + (end - 2) / kLanes * kLanes; k >= 1; k -= kLanes) {
-    const auto start = load<Bins>(joined + k);
-    Bins v = load<Bins>(lead + k);
-    for (const int by : {1, 2, 4}) v = movedDown(start, none, by) == start ? movedDown(v, none, by) : v;
-    v = carryStart == start ? carryLead : v;
-    store(lead + k, v);
-    carryStart = firstLane(start);
-    carryLead = firstLane(v);
-    const FloatLanes leadTurn = {advanced[v[0]], advanced[v[1]], advanced[v[2]], advanced[v[3]],
-                                 advanced[v[4]], advanced[v[5]], advanced[v[6]], advanced[v[7]]};
-    store(phases.turn + k, leadTurn + __builtin_convertvector(k + kLaneNumbers - v, FloatLanes) * slope);
+    burst.risen -= counts & (power > kBurstRise * previousPower);
+    store(phases.previousPower + k, within ? power : previousPower);
   }
 }
 
-// Whether each bin measures one partial with the bin below it (see findJoins), in joined.
+// Eight bins turned by their turns.
+KV_INLINE void turnBins(const BinValues<const float>& in, const BinValues<float>& out, FloatLanes turn) {
+  FloatLanes s, c;
+  fastSinCos(turn, s, c);
+  FloatLanes re, im;
+  loadValues(in, re, im);
+  storeValues(out, re * c - im * s, re * s + im * c);
+}
+
+// Every bin's turn from its partial's (see findPartials): the loudest bin advances as analysed; the
+// others turn as it does, less slope for every bin they lie above it. Downward, each bin takes the
+// lead the last bin of its run took. Each eight bins' turns go to turned(k, turns) as they are found.
+template <typename Turned>
+KV_INLINE void turnWithPartials(const BinPhases& phases, int end, float slope, const Turned& turned) {
+  const Bins none = Bins{} - 1;
+  const int* joined = phases.joined;
+  const int* lead = phases.lead;
+  const float* advanced = phases.advanced;
+  Bins carryStart = none, carryLead = none;
+  for (int k = 1 + (end - 2) / kLanes * kLanes; k >= 1; k -= kLanes) {
+    const Bins bin = k + kLaneNumbers;
+    const auto start = load<Bins>(joined + k);
+    Bins v = load<Bins>(lead + k);
+    const bool ownLeads = !anyLane((start != bin) | (carryStart == start));
+    if (!ownLeads) {
+      for (const int by : {1, 2, 4}) v = movedDown(start, none, by) == start ? movedDown(v, none, by) : v;
+      v = carryStart == start ? carryLead : v;
+    }
+    carryStart = firstLane(start);
+    carryLead = firstLane(v);
+    const FloatLanes leadTurn = ownLeads ? load<FloatLanes>(advanced + k)
+                                         : gathered(advanced, v);
+    const FloatLanes turn = leadTurn + __builtin_convertvector(bin - v, FloatLanes) * slope;
+    store(phases.turn + k, turn);
+    turned(k, turn);
+  }
+}
+
+// Whether each bin measures one partial with the bin below it (see findJoins), in joined; bin 1 and
+// the eight bins from end on join none.
 KV_INLINE void findAllJoins(const float* spectrum, const BinPhases& phases, int end, float fftSize, float floor) {
   int* joined = phases.joined;
   joined[1] = 0;
@@ -402,6 +447,7 @@ KV_INLINE void findAllJoins(const float* spectrum, const BinPhases& phases, int 
     joined[2] = phases.power[2] != 0.0f && phases.power[1] != 0.0f && std::fabs(rise) < kSamePartialBins;
   }
   for (int k = 3; k < end; k += kLanes) findJoins(spectrum, phases, k, end, fftSize, floor);
+  store(joined + end, Bins{});
 }
 
 // A hop of a burst (see kBurstBins): each bin turns with its magnitude peak (the mean stays put),
@@ -417,32 +463,31 @@ KV_INLINE void reassembleBurst(const float* spectrum, const BinPhases& phases, i
   const auto centreCos = static_cast<float>(std::cos(centreTurn));
   const auto centreSin = static_cast<float>(std::sin(centreTurn));
   const auto samplesPerRadian = static_cast<float>(fftSize / kTwoPi);
+  // The delays summed from bin 1, in deviation (whose frequencies are no longer needed).
+  float* summed = phases.deviation;
+  float sum = 0.0f;
+  summed[0] = sum;
   for (int k = 1; k < end; k += kLanes) {
     findDelays(spectrum, spectrum + fftSize, k, centreCos, centreSin, samplesPerRadian, phases.delay);
+    for (int j = k; j < std::min(k + kLanes, end); ++j) summed[j] = sum += phases.delay[j];
   }
   findLastPeaks(phases.power, end, phases.hump);
   findHumps(phases.power, end, phases.hump);
-  // The delays summed from bin 1, in deviation (whose frequencies are no longer needed).
-  float* summed = phases.deviation;
-  summed[0] = 0.0f;
-  for (int k = 1; k < end; ++k) summed[k] = summed[k - 1] + phases.delay[k];
   const auto stretch = static_cast<float>(-kTwoPi * (hop.phaseScale - 1.0) / fftSize);
   const auto reach = static_cast<float>(kBurstReach * fftSize / hop.phaseScale);
-  for (int k = 1; k < end; ++k) {
-    const int peak = phases.hump[k];
-    const float peakTurn = peak == 0 ? 0.0f : phases.advanced[peak];
-    const float moved = std::fabs(phases.delay[k]) < reach ? (summed[k] - summed[peak]) * stretch : 0.0f;
-    phases.turn[k] = principal(peakTurn + static_cast<float>(k - peak) * slope + moved);
+  // The mean's advanced is 0, its summed delay too: a bin whose peak is the mean needs no exception.
+  const float* advanced = phases.advanced;
+  for (int k = 1; k < end; k += kLanes) {
+    const Bins bin = k + kLaneNumbers;
+    const auto peak = load<Bins>(phases.hump + k);
+    const FloatLanes peakTurn = gathered(advanced, peak);
+    const FloatLanes peakSummed = gathered(summed, peak);
+    const auto delay = load<FloatLanes>(phases.delay + k);
+    const FloatLanes moved = magnitude(delay) < reach ? (load<FloatLanes>(summed + k) - peakSummed) * stretch : FloatLanes{};
+    const FloatLanes turn = principal(peakTurn + __builtin_convertvector(bin - peak, FloatLanes) * slope + moved);
+    // Past end the turns are others' and stay theirs.
+    store(phases.turn + k, bin < end ? turn : load<FloatLanes>(phases.turn + k));
   }
-}
-
-// Bins k..k+7 turned by their turns.
-KV_INLINE void turnBins(const BinValues<const float>& in, const BinValues<float>& out, const float* turn) {
-  FloatLanes s, c;
-  fastSinCos(load<FloatLanes>(turn), s, c);
-  FloatLanes re, im;
-  loadValues(in, re, im);
-  storeValues(out, re * c - im * s, re * s + im * c);
 }
 
 // The same turn for one bin.
@@ -491,23 +536,23 @@ KV_INLINE void trackAll(const float* spectrum, int bins, HopGeometry hop, BinPha
   // the frame holds at the analysis window's centre to where the synthesis reads it.
   const auto slope = static_cast<float>(std::remainder(-kTwoPi * hop.shift / fftSize, kTwoPi));
   BurstCount burst;
-  followPartials(phases, loopEnd, slope, floor, burst);
+  findPartials(phases, loopEnd, floor, burst);
   // A burst lies in the analysis window for as many hops as the window is long.
   if (burst.begins()) *phases.burstHops = (hop.windowLength + hop.analysisHop - 1) / hop.analysisHop;
+  const auto outAt = [&](int k) KV_LAMBDA_INLINE { return BinValues<float>{synthesis + k, synthesisEnd - k}; };
   if (*phases.burstHops > 0) {
     --*phases.burstHops;
     reassembleBurst(spectrum, phases, loopEnd, slope, hop);
-  }
-
-  for (int k = 1; k < wholeEnd; k += kLanes) {
-    turnBins(inAt(k), {synthesis + k, synthesisEnd - k}, phases.turn + k);
-    store(phases.previousPower + k, load<FloatLanes>(phases.power + k));
+    for (int k = 1; k < wholeEnd; k += kLanes) turnBins(inAt(k), outAt(k), load<FloatLanes>(phases.turn + k));
+  } else {
+    turnWithPartials(phases, loopEnd, slope, [&](int k, FloatLanes turn) KV_LAMBDA_INLINE {
+      if (k < wholeEnd) turnBins(inAt(k), outAt(k), turn);
+    });
   }
   if (wholeEnd < loopEnd) {
     LastBins rest(spectrum + wholeEnd, spectrumEnd - wholeEnd, loopEnd - wholeEnd);
-    turnBins(rest.input(), rest.output(), phases.turn + wholeEnd);
+    turnBins(rest.input(), rest.output(), load<FloatLanes>(phases.turn + wholeEnd));
     rest.copyTo(synthesis + wholeEnd, synthesisEnd - wholeEnd);
-    for (int k = wholeEnd; k < loopEnd; ++k) phases.previousPower[k] = phases.power[k];
   }
   synthesis[0] = spectrum[0];  // the mean keeps its sign
   for (int k = loopEnd; k <= bins; ++k) {
