@@ -478,7 +478,7 @@ TEST_F(CdRoundTrip, ALoopMarkedWhileTrack2PlaysPlaysSlowsAndComesBackChosen)
          [&] { return repeatsEndAt.size() >= 4; },
          [&] {
              // The loop of track 2 over and over, each time exactly as long as the loop.
-             const mci::test::WaveContents heard = mci::test::readWave(capture_.toStdString());
+             const mci::test::WaveContents heard = heardSoFar();
              ASSERT_EQ(heard.channels, 2);
              const qint64 header = QFileInfo(capture_).size() - qint64(heard.samples.size()) * 2;
              const auto frameAt = [&](qint64 bytes) { return std::size_t(bytes - header) / 4; };

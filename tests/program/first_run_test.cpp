@@ -221,7 +221,7 @@ TEST_F(FirstRun, OpenPlaySwitchViewsTurnOffTooltipsExitAndStartAgain)
                             .endsWith(QStringLiteral(" playing"));
          },
          [&] {
-             const Heard heard = listen(mci::test::readWave(capture_.toStdString()));
+             const Heard heard = listen(heardSoFar());
              EXPECT_EQ(heard.channels, 2);
              EXPECT_EQ(heard.rate, songRate);
              // Once, whole: two seconds, not four.

@@ -235,7 +235,7 @@ TEST_F(HostileWaveFiles, AFileCutShortSaysHowMuchIsThereAndPlaysIt)
                     && QFileInfo(capture_).size() > 44;
          },
          [this] {
-             const mci::test::WaveContents heard = mci::test::readWave(capture_.toStdString());
+             const mci::test::WaveContents heard = heardSoFar();
              ASSERT_GT(heard.channels, 0);
              std::vector<double> first;
              for (std::size_t i = 0; i < heard.samples.size(); i += std::size_t(heard.channels))

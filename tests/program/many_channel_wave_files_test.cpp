@@ -137,7 +137,7 @@ TEST_F(ManyChannelWaveFiles, PlayTransformAndShowWithEveryChannelMixedIntoOne)
              }},
             {QStringLiteral("playing"),
              [&] {
-                 heardBefore = mci::test::readWave(capture_.toStdString()).samples.size();
+                 heardBefore = heardSoFar().samples.size();
                  press(main(), Qt::Key_Space);
              },
              [] {
@@ -152,7 +152,7 @@ TEST_F(ManyChannelWaveFiles, PlayTransformAndShowWithEveryChannelMixedIntoOne)
                         == static_cast<int>(mci::Mode::Stopped);
              },
              [&] {
-                 mci::test::WaveContents played = mci::test::readWave(capture_.toStdString());
+                 mci::test::WaveContents played = heardSoFar();
                  played.samples.erase(played.samples.begin(),
                                       played.samples.begin() + std::ptrdiff_t(heardBefore));
                  ASSERT_GT(played.rate, 0);

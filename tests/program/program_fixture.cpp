@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QPushButton>
+#include <QThread>
 
 namespace lentaro::test {
 
@@ -141,6 +142,18 @@ void ProgramInUse::endRun()
 {
     deleteUnloaded();
     programState() = {};
+}
+
+mci::test::WaveContents ProgramInUse::heardSoFar() const
+{
+    // The device writes its capture while it plays, so a read can meet the file between a block
+    // and the header that counts it: it is read again, for half a second at most, until it parses.
+    for (int attempt = 0;; ++attempt) {
+        mci::test::WaveContents heard = mci::test::readWave(capture_.toStdString());
+        if (heard.channels > 0 || attempt == 50)
+            return heard;
+        QThread::msleep(10);
+    }
 }
 
 } // namespace lentaro::test

@@ -4,6 +4,7 @@
 
 #include "app/pallomi_runner.h"
 #include "platform/cd/drive_list.h"
+#include "tests/platform/mci/wave_rig.h"
 #include "tests/program/person.h"
 
 #include <QTemporaryDir>
@@ -84,6 +85,8 @@ protected:
     int run(std::vector<Person::Step> steps, int firstNumber);
     // As a new process finds it.
     static void endRun();
+    // What the sound device has heard so far, read from its capture file.
+    mci::test::WaveContents heardSoFar() const;
 
     QTemporaryDir sound_;
     QString capture_;

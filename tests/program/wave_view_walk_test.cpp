@@ -221,7 +221,7 @@ TEST_F(WaveViewWalk, AClickTrackAt120BeatsPerMinuteReadsItsTempoInTheWaveView)
              EXPECT_NEAR(playing.to() - playing.from(), view.gridWidthMs(), 1.5);
              const mci::test::WaveContents slowed = mci::test::readWave(
                  control<mci::MMControl>(main(), "WaveControl")->fileName().toStdString());
-             const mci::test::WaveContents heard = mci::test::readWave(capture_.toStdString());
+             const mci::test::WaveContents heard = heardSoFar();
              ASSERT_GT(slowed.channels, 0);
              ASSERT_GT(heard.channels, 0);
              const auto frameOf = [](int ms) { return std::size_t(std::lround(ms * 44.1)); };
