@@ -429,8 +429,7 @@ KV_INLINE void turnWithPartials(const BinPhases& phases, int end, float slope, c
     }
     carryStart = firstLane(start);
     carryLead = firstLane(v);
-    const FloatLanes leadTurn = ownLeads ? load<FloatLanes>(advanced + k)
-                                         : gathered(advanced, v);
+    const FloatLanes leadTurn = ownLeads ? load<FloatLanes>(advanced + k) : gathered(advanced, v);
     const FloatLanes turn = leadTurn + __builtin_convertvector(bin - v, FloatLanes) * slope;
     store(phases.turn + k, turn);
     turned(k, turn);
@@ -483,7 +482,8 @@ KV_INLINE void reassembleBurst(const float* spectrum, const BinPhases& phases, i
     const FloatLanes peakTurn = gathered(advanced, peak);
     const FloatLanes peakSummed = gathered(summed, peak);
     const auto delay = load<FloatLanes>(phases.delay + k);
-    const FloatLanes moved = magnitude(delay) < reach ? (load<FloatLanes>(summed + k) - peakSummed) * stretch : FloatLanes{};
+    const FloatLanes moved =
+        magnitude(delay) < reach ? (load<FloatLanes>(summed + k) - peakSummed) * stretch : FloatLanes{};
     const FloatLanes turn = principal(peakTurn + __builtin_convertvector(bin - peak, FloatLanes) * slope + moved);
     // Past end the turns are others' and stay theirs.
     store(phases.turn + k, bin < end ? turn : load<FloatLanes>(phases.turn + k));
