@@ -8,17 +8,17 @@
 # taken under a virtual X server on Qt's xcb platform with the openbox window manager when it is
 # installed, at the window's own size and at 1280 x 720, for a person to look at, and the
 # manual's pictures among them. Usage: scripts/screenshots.sh [build folder]; without one it
-# installs what is missing and builds build/release-test (the Release build ./test.sh makes).
+# installs what is missing and builds build/release (the Release build of ./test.sh and ./run.sh).
 # Prints the folder the pictures are in.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${1:-}
 if [ -z "$build" ]; then
-  build=build/release-test
+  build=build/release
   ./scripts/install-deps.sh
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON \
-    -DLENTARO_SANITIZE=OFF -DLENTARO_FUZZ=OFF -DLENTARO_BENCH=OFF
+    -DLENTARO_SANITIZE=OFF -DLENTARO_FUZZ=OFF -DLENTARO_BENCH=ON
 fi
 cmake --build "$build" --target program_tests --parallel "$(nproc)"
 
