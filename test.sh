@@ -37,17 +37,19 @@ cmake -S . -B build/tsan-test -G Ninja \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DLENTARO_TSAN=ON -DLENTARO_SANITIZE=OFF -DLENTARO_FUZZ=OFF -DLENTARO_BENCH=OFF
 
-# A background build runs in a session of its own, so that leaving early stops it whole; its
-# output goes to build.log in its folder, shown when it fails.
+# A background build stays in this session: the kernel shares the processor out between
+# sessions first, and only within one by priority. It is ninja itself, which stops what it runs
+# when it is stopped, as it is when this script leaves early; its output goes to build.log in its
+# folder, shown when it fails.
 stop_background() {
   local pid
-  for pid in $(jobs -p); do kill -- "-$pid" 2>/dev/null || true; done
+  for pid in $(jobs -p); do kill "$pid" 2>/dev/null || true; done
 }
 trap stop_background EXIT
 build_in_background() {
   local priority=$1 build=$2
   shift 2
-  setsid --wait nice -n "$priority" cmake --build "$build" --parallel "$jobs" "$@" >"$build/build.log" 2>&1 &
+  nice -n "$priority" ninja -C "$build" -j "$jobs" "$@" >"$build/build.log" 2>&1 &
 }
 wait_for_build() {
   local pid=$1 build=$2
@@ -67,7 +69,7 @@ run_tests() {
 # Each later build gets what the one before leaves of the processor.
 build_in_background 10 build/release
 release_build=$!
-build_in_background 19 build/tsan-test --target lentaro_thread_tests
+build_in_background 19 build/tsan-test lentaro_thread_tests
 tsan_build=$!
 
 cmake --build build/test --parallel "$jobs"
