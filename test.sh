@@ -66,8 +66,9 @@ run_tests() {
   (cd "$build" && ctest --output-on-failure --parallel "$jobs" --timeout 300 "$@")
 }
 
-# Each later build gets what the one before leaves of the processor.
-build_in_background 10 build/release
+# The later builds get what the first build and its tests leave of the processor; at the lowest
+# priority, so that a test waiting on the real clock is not kept waiting for a core.
+build_in_background 19 build/release
 release_build=$!
 build_in_background 19 build/tsan-test lentaro_thread_tests
 tsan_build=$!
