@@ -47,9 +47,9 @@ stop_background() {
 }
 trap stop_background EXIT
 build_in_background() {
-  local priority=$1 build=$2
-  shift 2
-  nice -n "$priority" ninja -C "$build" -j "$jobs" "$@" >"$build/build.log" 2>&1 &
+  local build=$1
+  shift
+  nice -n 19 ninja -C "$build" -j "$jobs" "$@" >"$build/build.log" 2>&1 &
 }
 wait_for_build() {
   local pid=$1 build=$2
@@ -68,9 +68,9 @@ run_tests() {
 
 # The later builds get what the first build and its tests leave of the processor; at the lowest
 # priority, so that a test waiting on the real clock is not kept waiting for a core.
-build_in_background 19 build/release
+build_in_background build/release
 release_build=$!
-build_in_background 19 build/tsan-test lentaro_thread_tests
+build_in_background build/tsan-test lentaro_thread_tests
 tsan_build=$!
 
 cmake --build build/test --parallel "$jobs"
