@@ -23,48 +23,60 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/t
 
 jobs=$(nproc)
 
-cmake -S . -B build/test -G Ninja \
-  -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DLENTARO_SANITIZE=ON -DLENTARO_FUZZ=ON -DLENTARO_BENCH=OFF
-# The folder and the options ./run.sh builds with, so neither compiles what the other has.
-cmake -S . -B build/release -G Ninja \
-  -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON \
-  -DLENTARO_SANITIZE=OFF -DLENTARO_FUZZ=OFF -DLENTARO_BENCH=ON
-# ThreadSanitizer cannot share a build with AddressSanitizer: a third one, clang again.
-cmake -S . -B build/tsan-test -G Ninja \
-  -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DLENTARO_TSAN=ON -DLENTARO_SANITIZE=OFF -DLENTARO_FUZZ=OFF -DLENTARO_BENCH=OFF
-
-# A background build stays in this session: the kernel shares the processor out between
-# sessions first, and only within one by priority. It is ninja itself, which stops what it runs
-# when it is stopped, as it is when this script leaves early; its output goes to build.log in its
-# folder, shown when it fails.
+# A background job stays in this session: the kernel shares the processor out between sessions
+# first, and only within one by priority. Each writes its output to a log in its folder, shown
+# when it fails; a build is ninja itself, which stops what it runs when it is stopped, as it is
+# when this script leaves early.
 stop_background() {
   local pid
   for pid in $(jobs -p); do kill "$pid" 2>/dev/null || true; done
 }
 trap stop_background EXIT
+wait_for() {
+  local pid=$1 log=$2
+  if ! wait "$pid"; then
+    tail -n 100 "$log"
+    echo "Failed; the whole output is in $log" >&2
+    exit 1
+  fi
+}
+# The three configurations are written at once.
+configure() {
+  local build=$1
+  shift
+  mkdir -p "$build"
+  cmake -S . -B "$build" -G Ninja "$@" >"$build/configure.log" 2>&1 &
+}
 build_in_background() {
   local build=$1
   shift
   nice -n 19 ninja -C "$build" -j "$jobs" "$@" >"$build/build.log" 2>&1 &
-}
-wait_for_build() {
-  local pid=$1 build=$2
-  if ! wait "$pid"; then
-    tail -n 100 "$build/build.log"
-    echo "The build in $build failed; its whole output is in $build/build.log" >&2
-    exit 1
-  fi
-  echo "Built $build"
 }
 run_tests() {
   local build=$1
   shift
   (cd "$build" && ctest --output-on-failure --parallel "$jobs" --timeout 300 "$@")
 }
+
+configure build/test \
+  -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DLENTARO_SANITIZE=ON -DLENTARO_FUZZ=ON -DLENTARO_BENCH=OFF
+test_configured=$!
+# The folder and the options ./run.sh builds with, so neither compiles what the other has.
+configure build/release \
+  -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON \
+  -DLENTARO_SANITIZE=OFF -DLENTARO_FUZZ=OFF -DLENTARO_BENCH=ON
+release_configured=$!
+# ThreadSanitizer cannot share a build with AddressSanitizer: a third one, clang again.
+configure build/tsan-test \
+  -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DLENTARO_TSAN=ON -DLENTARO_SANITIZE=OFF -DLENTARO_FUZZ=OFF -DLENTARO_BENCH=OFF
+tsan_configured=$!
+wait_for "$test_configured" build/test/configure.log
+wait_for "$release_configured" build/release/configure.log
+wait_for "$tsan_configured" build/tsan-test/configure.log
 
 # The later builds get what the first build and its tests leave of the processor; at the lowest
 # priority, so that a test waiting on the real clock is not kept waiting for a core.
@@ -76,8 +88,8 @@ tsan_build=$!
 cmake --build build/test --parallel "$jobs"
 run_tests build/test
 
-wait_for_build "$release_build" build/release
+wait_for "$release_build" build/release/build.log
 run_tests build/release
 
-wait_for_build "$tsan_build" build/tsan-test
+wait_for "$tsan_build" build/tsan-test/build.log
 run_tests build/tsan-test --label-regex '^threads$'
