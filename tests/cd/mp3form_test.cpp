@@ -29,7 +29,7 @@ namespace lentaro::test {
 
 namespace {
 
-constexpr int deadlineMs = 20000;
+constexpr int conversionDeadlineMs = 20000;
 const QByteArray earlierWave = QByteArrayLiteral("the wave file that was there before");
 
 // Which of Find, Find, Convert, Cancel and Close can be pressed.
@@ -87,7 +87,7 @@ protected:
     void convert()
     {
         form_->cmdConvert->click();
-        QDeadlineTimer deadline(deadlineMs);
+        QDeadlineTimer deadline(conversionDeadlineMs);
         // Yes at the end takes the window away.
         const auto converting = [this] { return form_ && form_->mp3->converting(); };
         while (converting() && !deadline.hasExpired())

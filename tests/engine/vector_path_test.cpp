@@ -43,7 +43,7 @@ class BothVectorPaths : public ::testing::Test {
   const VectorPath initial_ = kv::vectorPath();
 };
 
-std::vector<double> noise(int count, unsigned seed) {
+std::vector<double> realNoise(int count, unsigned seed) {
   std::mt19937 generator(seed);
   std::uniform_real_distribution<double> value(-1.0, 1.0);
   std::vector<double> values(count);
@@ -58,7 +58,7 @@ TEST_F(BothVectorPaths, TransformsAreTheSameToTheLastBit) {
     SCOPED_TRACE(n);
     const auto plan = kv::FftPlan::create(n);
     ASSERT_TRUE(plan);
-    const std::vector<double> noisy = noise(n, static_cast<unsigned>(n));
+    const std::vector<double> noisy = realNoise(n, static_cast<unsigned>(n));
     const std::vector<float> samples(noisy.begin(), noisy.end());
     const auto forward = onEachPath([&] {
       std::vector<float> x = samples;
@@ -90,7 +90,7 @@ void PrintTo(const PassCase& c, std::ostream* os) {
 // phases), loud enough that transposed peaks clip.
 std::vector<int32_t> stereoMusic() {
   const std::size_t frames = 22050;
-  const std::vector<double> hiss = noise(static_cast<int>(2 * frames), 11);
+  const std::vector<double> hiss = realNoise(static_cast<int>(2 * frames), 11);
   std::vector<int32_t> samples(2 * frames);
   for (std::size_t t = 0; t < frames; ++t) {
     const bool silent = t >= 9000 && t < 13000;

@@ -25,8 +25,8 @@ using kvtest::kTestRate;
 
 constexpr double kSourceSeconds = 3.0;
 // Time factors 0.8 to 2 (125 % to 50 % speed), each at a fourth down, unchanged and a whole step up.
-constexpr double kTimeFactors[] = {0.8, 1.111, 1.333, 2.0};
-constexpr int kHalfSteps[] = {-5, 0, 2};
+constexpr double kPartialTimeFactors[] = {0.8, 1.111, 1.333, 2.0};
+constexpr int kPartialHalfSteps[] = {-5, 0, 2};
 constexpr double kAny = std::numeric_limits<double>::infinity();
 // A partial counts as lost when it comes out this far below its level in the source.
 constexpr double kLostDb = -6.0;
@@ -60,8 +60,8 @@ TEST_P(VocoderPartials, EachKeepsItsLevelAndPitchWithLittleBetweenThem) {
   const kvtest::SourcePartials partials(material, source);
   std::vector<double> between;
   int lost = 0;
-  for (const double timeFactor : kTimeFactors) {
-    for (const int halfSteps : kHalfSteps) {
+  for (const double timeFactor : kPartialTimeFactors) {
+    for (const int halfSteps : kPartialHalfSteps) {
       kv::VocoderSettings settings;
       settings.timeFactor = timeFactor;
       settings.pitchFactor = std::pow(2.0, halfSteps / 12.0);

@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "soundfile/result_codes.h"
+#include "tests/engine/support/tone.h"
 
 namespace {
 
@@ -43,8 +44,6 @@ TEST_P(VocoderSizesFor, DerivesHopsAndLengths) {
   EXPECT_EQ(s.outputRingLength, 4 * c.m);
 }
 
-const double kSemitone = std::pow(2.0, 1.0 / 12.0);
-
 INSTANTIATE_TEST_SUITE_P(
     Cases, VocoderSizesFor,
     ::testing::Values(
@@ -55,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Double speed.
         SizeCase{0.5, 1.0, 1024, 1, 1024, 2047, 256, 128, 1024, 1024, 128},
         // A semitone up: NO is no power of two, so the frame is synthesised at 1024 points and resampled.
-        SizeCase{1.0, kSemitone, 1024, 1, 1024, 2047, 242, 256, 968, 1024, 242},
+        SizeCase{1.0, kvtest::kSemitone, 1024, 1, 1024, 2047, 242, 256, 968, 1024, 242},
         // The window modes: 4N, 2N, N and N/2, made odd.
         SizeCase{1.0, 1.0, 2048, 0, 2048, 8191, 1024, 1024, 2048, 2048, 1024},
         SizeCase{1.0, 1.0, 2048, 2, 2048, 2047, 256, 256, 2048, 2048, 256},

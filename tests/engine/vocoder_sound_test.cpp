@@ -19,6 +19,7 @@ namespace {
 
 using kvtest::cents;
 using kvtest::decibels;
+using kvtest::kSemitone;
 using kvtest::kTestRate;
 using kvtest::Middle;
 using kvtest::middleOf;
@@ -85,8 +86,6 @@ TEST_P(VocoderTone, ComesOutAtTheAskedPitchAndLengthAtTheInputLevelAndClean) {
   EXPECT_NEAR(decibels(fit.amplitude / kLevel), 0.0, c.levelToleranceDb);
   EXPECT_LT(fit.residual, kCleanResidual);
 }
-
-const double kSemitone = std::pow(2.0, 1.0 / 12.0);
 
 INSTANTIATE_TEST_SUITE_P(Stretched, VocoderTone,
                          ::testing::Values(ToneCase{0.5, 1.0, 2048, 1, 1.0, kStretchedPitchToleranceCents},

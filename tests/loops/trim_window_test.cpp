@@ -26,7 +26,7 @@
 namespace lentaro::test {
 namespace {
 
-const QString endpointsWrong =
+const QString trimEndpointsWrong =
     QStringLiteral("Sorry, there's a loop problem. Endpoints are wrong.");
 
 class TrimWindow : public LoopSideTest
@@ -204,7 +204,7 @@ TEST_F(TrimWindow, SaveStoresTheTrimmedLimitsInTheLoopsRow)
          15000,
          12000,
          {{10000, 20000}, {30000, 40000}},
-         {question, endpointsWrong}},
+         {question, trimEndpointsWrong}},
         {"end 99 ms after the start",
          forms::Answer::Yes,
          15000,
@@ -314,7 +314,7 @@ TEST_F(TrimWindow, WhileOpenTheLoopIsWhatTheSlidersSay)
     programState().gvPlayState.setState(true);
     loops_->playLoop(true);
     EXPECT_TRUE(devicesJournal_.filter("play").isEmpty());
-    EXPECT_EQ(prompts_.messageBoxes().back().text, endpointsWrong);
+    EXPECT_EQ(prompts_.messageBoxes().back().text, trimEndpointsWrong);
     EXPECT_FALSE(programState().gvPlayState.state().toBool());
 
     trim.cmdClose->click();

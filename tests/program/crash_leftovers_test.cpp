@@ -20,7 +20,6 @@
 namespace lentaro::test {
 namespace {
 
-constexpr int startTime = 60000;
 const QByteArray there = QByteArrayLiteral("the file that was there before");
 // A file of the user's by a name the program gives its partial files, yet none of its own.
 const QString usersHiddenFile = QStringLiteral(".kept.wav.part-1-0");
@@ -143,10 +142,10 @@ TEST_P(CrashLeftovers, TheNextStartRemovesWhatTheKilledRunLeftAndKeepsTheFileThe
         FirstWrite written(music_.path(), QStringLiteral(".kept.wav.part-"));
         ProgramProcess killed;
         killed.start();
-        ASSERT_TRUE(written.wait(startTime))
+        ASSERT_TRUE(written.wait(programStartMs))
             << killed.told().join('\n').toStdString() << killed.errors().toStdString();
         killed.signal(SIGKILL);
-        killed.waitForEnd(startTime);
+        killed.waitForEnd(programStartMs);
         ASSERT_TRUE(killed.crashed());
     }
     // Cut off: the file named is as it was, the partial one beside it, noted.
@@ -161,7 +160,7 @@ TEST_P(CrashLeftovers, TheNextStartRemovesWhatTheKilledRunLeftAndKeepsTheFileThe
     qunsetenv("LENTARO_SCRIPTED_ACTION");
     ProgramProcess next;
     next.start();
-    ASSERT_TRUE(next.waitFor(QStringLiteral("shown: frmMain"), startTime))
+    ASSERT_TRUE(next.waitFor(QStringLiteral("shown: frmMain"), programStartMs))
         << next.errors().toStdString();
 
     EXPECT_EQ(partialFiles(), QStringList());

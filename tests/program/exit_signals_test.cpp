@@ -13,8 +13,6 @@ namespace lentaro::test {
 
 namespace {
 
-constexpr int startTime = 60000;
-
 } // namespace
 
 // The program running as a process of its own, ended by the signals a desktop logout, a closed
@@ -34,7 +32,7 @@ protected:
     void startUp(ProgramProcess& program)
     {
         program.start();
-        ASSERT_TRUE(program.waitFor(QStringLiteral("shown: frmMain"), startTime))
+        ASSERT_TRUE(program.waitFor(QStringLiteral("shown: frmMain"), programStartMs))
             << program.errors().toStdString();
         writeFile("temp.wav", "the loop");
         writeFile("tempslow.wav", "the loop slowed down");
@@ -70,7 +68,7 @@ TEST_F(ProgramSignals, EndTheProgramThroughItsExitPathAsFileExitDoes)
 
         program.signal(c.number);
 
-        ASSERT_TRUE(program.waitForEnd(startTime));
+        ASSERT_TRUE(program.waitForEnd(programStartMs));
         EXPECT_TRUE(program.endedCleanly()) << program.errors().toStdString();
         EXPECT_EQ(program.windowsUp(), QStringList());
         EXPECT_EQ(program.boxes(), boxesBefore);
@@ -94,7 +92,7 @@ TEST_F(ProgramSignals, ACrashLeavesItsRecordInTheErrorLog)
 
         program.signal(number);
 
-        ASSERT_TRUE(program.waitForEnd(startTime));
+        ASSERT_TRUE(program.waitForEnd(programStartMs));
         EXPECT_FALSE(program.endedCleanly());
         const QString log = QString::fromUtf8(readFile(QStringLiteral("error.log")));
         EXPECT_TRUE(log.contains(QStringLiteral("Error No.     51\r\n"))) << log.toStdString();

@@ -33,12 +33,10 @@
 namespace lentaro::test {
 namespace {
 
-constexpr int songRate = 44100;
 constexpr int songSeconds = 2;
 // Two tones, so that what is heard tells the channels apart.
 constexpr double leftHz = 440;
 constexpr double rightHz = 660;
-constexpr double pi = 3.14159265358979323846;
 
 constexpr int notOpen = static_cast<int>(mci::Mode::NotOpen);
 constexpr int stopped = static_cast<int>(mci::Mode::Stopped);
@@ -60,16 +58,16 @@ void writeSong(const QString& path)
 
 // What a stretch of sound holds, measured: how long it sounds (from its first to its last
 // sample that is not silent) and the pitch of each channel (rising zero crossings a second).
-struct Heard {
+struct HeardSong {
     int channels = 0;
     int rate = 0;
     double seconds = 0;
     std::vector<double> pitches;
 };
 
-Heard listen(const mci::test::WaveContents& sound)
+HeardSong listenToSong(const mci::test::WaveContents& sound)
 {
-    Heard heard{sound.channels, sound.rate, 0, {}};
+    HeardSong heard{sound.channels, sound.rate, 0, {}};
     if (sound.channels <= 0 || sound.rate <= 0)
         return heard;
     const auto frames = static_cast<std::ptrdiff_t>(sound.samples.size()) / sound.channels;
@@ -221,7 +219,7 @@ TEST_F(FirstRun, OpenPlaySwitchViewsTurnOffTooltipsExitAndStartAgain)
                             .endsWith(QStringLiteral(" playing"));
          },
          [&] {
-             const Heard heard = listen(heardSoFar());
+             const HeardSong heard = listenToSong(heardSoFar());
              EXPECT_EQ(heard.channels, 2);
              EXPECT_EQ(heard.rate, songRate);
              // Once, whole: two seconds, not four.

@@ -31,16 +31,15 @@
 namespace lentaro::test {
 namespace {
 
-constexpr int rate = 44100;
 constexpr double toneHz = 440;
 
-void writeTone(const QString& path, int frames)
+void writeToneOfFrames(const QString& path, int frames)
 {
     std::vector<std::int16_t> samples;
     for (int frame = 0; frame < frames; ++frame)
         samples.push_back(static_cast<std::int16_t>(
-            std::lround(12000 * std::sin(2 * 3.14159265358979323846 * toneHz * frame / rate))));
-    mci::test::writeWave16(path.toStdString(), rate, 1, samples);
+            std::lround(12000 * std::sin(2 * 3.14159265358979323846 * toneHz * frame / songRate))));
+    mci::test::writeWave16(path.toStdString(), songRate, 1, samples);
 }
 
 // Ends a wait for a FIFO's other end that the program should never have begun: once the bound
@@ -136,8 +135,8 @@ TEST_F(HostileWaveFiles, AnythingButAFileIsRefusedAtOnceForWhatItIs)
     const QString other = path(QStringLiteral("music/other.wav"));
     const QString named = path(QStringLiteral("music/x.wav"));
     QDir().mkpath(QFileInfo(song).absolutePath());
-    writeTone(song, rate);
-    writeTone(other, rate);
+    writeToneOfFrames(song, songRate);
+    writeToneOfFrames(other, songRate);
     // song.wav enters the recent files while it is a wave file.
     ASSERT_EQ(run({started(), opened(song), exitThroughTheMenu()}, 1), 0);
     endRun();
@@ -211,8 +210,8 @@ TEST_F(HostileWaveFiles, AFileCutShortSaysHowMuchIsThereAndPlaysIt)
 {
     const QString song = path(QStringLiteral("music/cut.wav"));
     QDir().mkpath(QFileInfo(song).absolutePath());
-    writeTone(song, 2 * rate);
-    ASSERT_TRUE(QFile::resize(song, 44 + 2 * rate / 2));
+    writeToneOfFrames(song, 2 * songRate);
+    ASSERT_TRUE(QFile::resize(song, 44 + 2 * songRate / 2));
     const std::vector<Person::Step> steps{
         started(),
         {QStringLiteral("opened"), [&] { openThroughTheDialog(song); },
@@ -260,7 +259,7 @@ TEST_F(HostileWaveFiles, AFileWithoutSoundToPlayIsRefusedWithWhy)
     const QString empty = path(QStringLiteral("music/empty.wav"));
     const QString manyChannels = path(QStringLiteral("music/many channels.wav"));
     QDir().mkpath(QFileInfo(sevenBit).absolutePath());
-    writeTone(sevenBit, rate);
+    writeToneOfFrames(sevenBit, songRate);
     {
         QFile file(sevenBit);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
@@ -269,7 +268,7 @@ TEST_F(HostileWaveFiles, AFileWithoutSoundToPlayIsRefusedWithWhy)
     }
     {
         // 65 channels: the sound of 65 frames, block align and byte rate to match.
-        writeTone(manyChannels, 65 * 65);
+        writeToneOfFrames(manyChannels, 65 * 65);
         QFile file(manyChannels);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         file.seek(22);
@@ -280,7 +279,7 @@ TEST_F(HostileWaveFiles, AFileWithoutSoundToPlayIsRefusedWithWhy)
     {
         // A header with a chunk of notes before the data, as broadcast wave files have, and the
         // file cut off right after it.
-        writeTone(empty, rate);
+        writeToneOfFrames(empty, songRate);
         QFile file(empty);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         QByteArray bytes = file.readAll().left(44);

@@ -25,10 +25,8 @@
 namespace lentaro::test {
 namespace {
 
-constexpr int rate = 44100;
 constexpr int channels = 6;
-constexpr double toneHz = 440;
-constexpr double pi = 3.14159265358979323846;
+constexpr double mixToneHz = 440;
 // Channel n holds the tone at n times this: a mix of all six in equal parts peaks at 3.5 times
 // it, where one channel alone, or two, would peak lower.
 constexpr int unit = 1200;
@@ -38,8 +36,8 @@ constexpr double mixPeak = unit * 3.5;
 std::vector<std::int16_t> sixChannels()
 {
     std::vector<std::int16_t> samples;
-    for (int frame = 0; frame < rate; ++frame) {
-        const double tone = std::sin(2 * pi * toneHz * frame / rate);
+    for (int frame = 0; frame < songRate; ++frame) {
+        const double tone = std::sin(2 * pi * mixToneHz * frame / songRate);
         for (int n = 1; n <= channels; ++n)
             samples.push_back(static_cast<std::int16_t>(std::lround(n * unit * tone)));
     }
@@ -50,7 +48,7 @@ void writeExtensible(const QString& path, const std::vector<std::int16_t>& sampl
 {
     const kvtest::Bytes file =
         kvtest::riff({kvtest::chunk("fmt ", kvtest::extensibleFmtBody(kvtest::tagGuid(1), channels,
-                                                                      rate, 16, 16)),
+                                                                      songRate, 16, 16)),
                       kvtest::chunk("data", kvtest::pcm16(samples))});
     QFile out(path);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
@@ -86,12 +84,6 @@ Measured measure(const mci::test::WaveContents& sound)
     return measured;
 }
 
-frmScrollTime* waveView()
-{
-    frmScrollTime* view = forms::loadedFormOf<frmScrollTime>();
-    return view && view->isVisible() ? view : nullptr;
-}
-
 // The sound goes to the null card four times faster than real time.
 class ManyChannelWaveFiles : public ProgramInUse
 {
@@ -113,7 +105,7 @@ TEST_F(ManyChannelWaveFiles, PlayTransformAndShowWithEveryChannelMixedIntoOne)
     QDir().mkpath(path(QStringLiteral("music")));
     const QString plain = path(QStringLiteral("music/six.wav"));
     const QString extensible = path(QStringLiteral("music/six extensible.wav"));
-    mci::test::writeWave16(plain.toStdString(), rate, channels, sixChannels());
+    mci::test::writeWave16(plain.toStdString(), songRate, channels, sixChannels());
     writeExtensible(extensible, sixChannels());
     int firstNumber = 1;
     for (const QString& song : {plain, extensible}) {
@@ -160,7 +152,7 @@ TEST_F(ManyChannelWaveFiles, PlayTransformAndShowWithEveryChannelMixedIntoOne)
                              0.01);
                  const Measured mix = measure(played);
                  EXPECT_NEAR(mix.peak, mixPeak, mixPeak * 0.01);
-                 EXPECT_NEAR(mix.hz, toneHz, 2);
+                 EXPECT_NEAR(mix.hz, mixToneHz, 2);
              }},
             {QStringLiteral("transformed"),
              [] { click(control<QPushButton>(main(), "cmdSlowPlay")); },
@@ -180,11 +172,11 @@ TEST_F(ManyChannelWaveFiles, PlayTransformAndShowWithEveryChannelMixedIntoOne)
                  EXPECT_EQ(slowed.channels, 1);
                  ASSERT_GT(slowed.rate, 0);
                  EXPECT_NEAR(double(slowed.samples.size()) / slowed.rate, 2.0, 0.1);
-                 EXPECT_NEAR(measure(slowed).hz, toneHz, 2);
+                 EXPECT_NEAR(measure(slowed).hz, mixToneHz, 2);
              }},
             {QStringLiteral("wave-view"), [] { click(control<QPushButton>(main(), "cmdGraphic")); },
-             [] { return waveView() != nullptr; },
-             [] { EXPECT_EQ(waveView()->tempWavChannels(), channels); }},
+             [] { return shownWaveView() != nullptr; },
+             [] { EXPECT_EQ(shownWaveView()->tempWavChannels(), channels); }},
             exitThroughTheMenu(),
         };
         EXPECT_EQ(run(steps, firstNumber), 0);

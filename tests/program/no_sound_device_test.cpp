@@ -29,9 +29,6 @@
 namespace lentaro::test {
 namespace {
 
-constexpr int rate = 44100;
-constexpr double pi = 3.14159265358979323846;
-
 const QString noOutput = QStringLiteral(
     "No sound output could be opened: there is no sound output device.\n\nCheck the desktop's "
     "sound settings: a sound output device must be there, switched on and chosen for playback. "
@@ -55,14 +52,14 @@ const QString offer =
     + renderedOffer;
 
 // tone.wav: two seconds of 440 Hz, 16-bit mono.
-void writeTone(const QString& path)
+void writeTwoSecondTone(const QString& path)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     std::vector<std::int16_t> samples;
-    for (int frame = 0; frame < 2 * rate; ++frame)
+    for (int frame = 0; frame < 2 * songRate; ++frame)
         samples.push_back(static_cast<std::int16_t>(
-            std::lround(12000 * std::sin(2 * pi * 440.0 * frame / rate))));
-    mci::test::writeWave16(QFile::encodeName(path).toStdString(), rate, 1, samples);
+            std::lround(12000 * std::sin(2 * pi * 440.0 * frame / songRate))));
+    mci::test::writeWave16(QFile::encodeName(path).toStdString(), songRate, 1, samples);
 }
 
 // The program with the real sound layer (PortAudio) on a machine without sound devices: where
@@ -86,7 +83,7 @@ protected:
         qputenv("JACK_NO_START_SERVER", "1");
         qputenv("JACK_DEFAULT_SERVER", "lentaro-test-no-server");
         tone_ = path(QStringLiteral("music/tone.wav"));
-        writeTone(tone_);
+        writeTwoSecondTone(tone_);
     }
 
     // The boxes shown that begin with this text.

@@ -21,30 +21,28 @@
 namespace lentaro::test {
 namespace {
 
-constexpr int rate = 44100;
-constexpr double pi = 3.14159265358979323846;
-constexpr double leftHz = 440;
-constexpr double rightHz = 660;
+constexpr double leftToneHz = 440;
+constexpr double rightToneHz = 660;
 constexpr double leftLevel = 0.5;
 constexpr double rightLevel = 0.25;
 constexpr double fullScale = 32768;
 
 // song.wav: a second of 16-bit stereo, 440 Hz on the left and 660 Hz, softer, on the right.
-std::vector<std::int16_t> writeSong(const QString& path)
+std::vector<std::int16_t> writeStereoSong(const QString& path)
 {
     std::vector<std::int16_t> samples;
-    for (int frame = 0; frame < rate; ++frame) {
-        const double t = static_cast<double>(frame) / rate;
+    for (int frame = 0; frame < songRate; ++frame) {
+        const double t = static_cast<double>(frame) / songRate;
         samples.push_back(static_cast<std::int16_t>(
-            std::lround(leftLevel * fullScale * std::sin(2 * pi * leftHz * t))));
+            std::lround(leftLevel * fullScale * std::sin(2 * pi * leftToneHz * t))));
         samples.push_back(static_cast<std::int16_t>(
-            std::lround(rightLevel * fullScale * std::sin(2 * pi * rightHz * t))));
+            std::lround(rightLevel * fullScale * std::sin(2 * pi * rightToneHz * t))));
     }
-    mci::test::writeWave16(QFile::encodeName(path).toStdString(), rate, 2, samples);
+    mci::test::writeWave16(QFile::encodeName(path).toStdString(), songRate, 2, samples);
     return samples;
 }
 
-mci::test::WaveContents contentsOf(const QString& path)
+mci::test::WaveContents waveContentsOf(const QString& path)
 {
     return mci::test::readWave(QFile::encodeName(path).toStdString());
 }
@@ -86,7 +84,7 @@ double levelOf(const std::vector<std::int32_t>& samples, double hz)
 {
     const std::vector<double> x(samples.begin(), samples.end());
     const kvtest::Middle middle = kvtest::middleOf(x);
-    return kvtest::fitSine(x, rate, hz, middle.from, middle.to).amplitude / fullScale;
+    return kvtest::fitSine(x, songRate, hz, middle.from, middle.to).amplitude / fullScale;
 }
 
 // With the null device, one capture file takes everything the run plays, the engine's real-time
@@ -100,7 +98,7 @@ protected:
         qputenv("LENTARO_AUDIO_SPEED", "4");
         song_ = path(QStringLiteral("music/song.wav"));
         QDir().mkpath(QFileInfo(song_).absolutePath());
-        played_ = writeSong(song_);
+        played_ = writeStereoSong(song_);
     }
 
     QString song_;
@@ -135,36 +133,36 @@ TEST_F(NullDeviceCapture, AStereoPlayARealTimePassAndItsReplayFollowOneAnotherIn
         {QStringLiteral("replayed"),
          {},
          [&] { return dones == 2; },
-         [&] { slowed = contentsOf(path(QStringLiteral("tempslow.wav"))); }},
+         [&] { slowed = waveContentsOf(path(QStringLiteral("tempslow.wav"))); }},
         exitThroughTheMenu(),
     };
     ASSERT_EQ(run(steps, 1), 0);
 
-    const mci::test::WaveContents heard = contentsOf(capture_);
+    const mci::test::WaveContents heard = waveContentsOf(capture_);
     ASSERT_EQ(slowed.channels, 1);
     EXPECT_TRUE(headerMatchesData(capture_));
     EXPECT_EQ(heard.channels, 2);
-    EXPECT_EQ(heard.rate, rate);
+    EXPECT_EQ(heard.rate, songRate);
     EXPECT_EQ(heard.bits, 16);
     const std::size_t song = played_.size() / 2;
     const std::size_t pass = slowed.samples.size();
     // The wave device replays whole milliseconds.
-    const std::size_t replay = pass * 1000 / rate * rate / 1000;
+    const std::size_t replay = pass * 1000 / songRate * songRate / 1000;
     ASSERT_GT(pass, song);
     ASSERT_GE(heard.samples.size(), 2 * (song + pass + replay));
 
     // The song as it is, then the pass as the engine wrote it, then its replay, each mono
     // sound on both channels.
     EXPECT_TRUE(std::equal(played_.begin(), played_.end(), heard.samples.begin()));
-    EXPECT_NEAR(levelOf(channelOf(heard.samples, 0, 0, song), leftHz), leftLevel, 0.01);
-    EXPECT_NEAR(levelOf(channelOf(heard.samples, 1, 0, song), rightHz), rightLevel, 0.01);
+    EXPECT_NEAR(levelOf(channelOf(heard.samples, 0, 0, song), leftToneHz), leftLevel, 0.01);
+    EXPECT_NEAR(levelOf(channelOf(heard.samples, 1, 0, song), rightToneHz), rightLevel, 0.01);
     for (int channel : {0, 1}) {
         SCOPED_TRACE(channel);
         const std::vector<std::int32_t> live = channelOf(heard.samples, channel, song, pass);
         EXPECT_EQ(live, slowed.samples);
         // Channel choice 0 mixes the two channels at half their level each.
-        EXPECT_NEAR(levelOf(live, leftHz), leftLevel / 2, 0.02);
-        EXPECT_NEAR(levelOf(live, rightHz), rightLevel / 2, 0.02);
+        EXPECT_NEAR(levelOf(live, leftToneHz), leftLevel / 2, 0.02);
+        EXPECT_NEAR(levelOf(live, rightToneHz), rightLevel / 2, 0.02);
         EXPECT_TRUE(std::equal(slowed.samples.begin(), slowed.samples.begin() + replay,
                                channelOf(heard.samples, channel, song + pass, replay).begin()));
     }

@@ -5,12 +5,19 @@
 #include "mainwindow/frmMain.h"
 #include "platform/forms/form_registry.h"
 #include "program/start_lentaro.h"
+#include "waveview/frmScrollTime.h"
 
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QThread>
 
 namespace lentaro::test {
+
+frmScrollTime* shownWaveView()
+{
+    frmScrollTime* view = forms::loadedFormOf<frmScrollTime>();
+    return view && view->isVisible() ? view : nullptr;
+}
 
 std::int32_t ObservedPallomi::init(const QString& engineLibraryName)
 {

@@ -16,9 +16,17 @@
 
 namespace lentaro {
 class frmMain;
-}
+class frmScrollTime;
+} // namespace lentaro
 
 namespace lentaro::test {
+
+// The rate the tests write their songs and tones at, and pi to draw them.
+constexpr int songRate = 44100;
+constexpr double pi = 3.14159265358979323846;
+
+// The waveform view, when it is loaded and shown.
+frmScrollTime* shownWaveView();
 
 // The runner library itself, with what its calls returned.
 class ObservedPallomi : public PallomiRunner

@@ -38,7 +38,7 @@ namespace lentaro::test {
 namespace {
 
 // Less than a change of the database needs: the database itself is larger.
-constexpr rlim_t noRoom = 8 * 1024;
+constexpr rlim_t roomForNoDatabaseChange = 8 * 1024;
 
 class ProgramFolderTrouble : public ProgramInUse
 {
@@ -119,7 +119,7 @@ TEST_F(ProgramFolderTrouble, AFirstStartInAFolderThatTakesNoFilesSaysWhyAndEnds)
             std::optional<FullDisk> full;
             std::optional<ReadOnlyFolder> readOnly;
             if (trouble.full)
-                full.emplace(noRoom);
+                full.emplace(roomForNoDatabaseChange);
             else
                 readOnly.emplace(home());
             EXPECT_EQ(start(), 0);
@@ -178,7 +178,7 @@ TEST_F(ProgramFolderTrouble, AWaveFileOpenedSaysTheFolderCannotTakeItsRow)
              [&] {
                  before = shownMessages().size();
                  if (trouble.full)
-                     full.emplace(noRoom);
+                     full.emplace(roomForNoDatabaseChange);
                  else
                      readOnly.emplace(home());
                  prompts_.queueFile(song);
@@ -217,7 +217,7 @@ TEST_F(ProgramFolderTrouble, TransformSaysTheFolderCannotTakeTheLoop)
         {QStringLiteral("transformed"),
          [&] {
              before = shownMessages().size();
-             full.emplace(noRoom);
+             full.emplace(roomForNoDatabaseChange);
              click(control<QPushButton>(main(), "cmdSlowPlay"));
          },
          {},
@@ -265,7 +265,7 @@ TEST_F(ProgramFolderTrouble, ASlowDownPassSaysTheFolderCannotTakeTheSlowedLoop)
             {QStringLiteral("played"),
              [&] {
                  before = shownMessages().size();
-                 full.emplace(noRoom);
+                 full.emplace(roomForNoDatabaseChange);
                  click(control<mci::MMControl>(main(), "slowControl")
                            ->bar()
                            ->button(mci::Button::Play));
@@ -321,7 +321,7 @@ TEST_F(ProgramFolderTrouble, ACdTitleNotStoredStaysShownAsNotSaved)
         {QStringLiteral("typed"),
          [&] {
              before = shownMessages().size();
-             full.emplace(noRoom);
+             full.emplace(roomForNoDatabaseChange);
              control<QLineEdit>(main(), "CDTitle")->setFocus();
              control<QLineEdit>(main(), "CDTitle")->selectAll();
              QTest::keyClicks(control<QLineEdit>(main(), "CDTitle"), title);
@@ -403,7 +403,7 @@ TEST_F(ProgramFolderTrouble, ChordsNotStoredStayInTheirCellShownAsNotSaved)
         {QStringLiteral("typed"),
          [&] {
              before = shownMessages().size();
-             full.emplace(noRoom);
+             full.emplace(roomForNoDatabaseChange);
              QApplication::setActiveWindow(&main());
              QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {},
                                grid()->visualRect(cell()).center());

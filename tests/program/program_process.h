@@ -8,6 +8,10 @@
 
 namespace lentaro::test {
 
+// How long a started program may take to show its window or to end, in milliseconds: long, for
+// the sanitizer builds.
+constexpr int programStartMs = 60000;
+
 // The program as a process of its own (scripted_lentaro: its message boxes answered with
 // Enter), on the program and settings folders the test's environment names, on Qt's offscreen
 // screen with the null sound device. It reads what the program told as it ran: the boxes

@@ -23,8 +23,6 @@ namespace lentaro::test {
 
 namespace {
 
-constexpr int startTime = 60000;
-
 bool showsAWindow(const ProgramProcess& program)
 {
     return program.told().filter(QStringLiteral("shown: ")).size() > 0;
@@ -40,14 +38,14 @@ TEST_F(SecondStart, BringsTheRunningOneForwardAndEndsWithoutTouchingItsFiles)
 {
     ProgramProcess first;
     first.start();
-    ASSERT_TRUE(first.waitFor(QStringLiteral("shown: frmMain"), startTime))
+    ASSERT_TRUE(first.waitFor(QStringLiteral("shown: frmMain"), programStartMs))
         << first.errors().toStdString();
     writeFile("temp.wav", "the first one's loop");
     const QByteArray database = readFile("lentaro.mdb");
 
     ProgramProcess second;
     second.start();
-    ASSERT_TRUE(second.waitForEnd(startTime));
+    ASSERT_TRUE(second.waitForEnd(programStartMs));
 
     EXPECT_TRUE(second.endedCleanly()) << second.errors().toStdString();
     EXPECT_EQ(second.boxes(), QStringList());
@@ -64,15 +62,15 @@ TEST_F(SecondStart, AfterTheFirstOneCrashedStartsAsUsual)
     {
         ProgramProcess crashed;
         crashed.start();
-        ASSERT_TRUE(crashed.waitFor(QStringLiteral("shown: frmMain"), startTime));
+        ASSERT_TRUE(crashed.waitFor(QStringLiteral("shown: frmMain"), programStartMs));
         crashed.signal(SIGKILL);
-        crashed.waitForEnd(startTime);
+        crashed.waitForEnd(programStartMs);
     }
 
     ProgramProcess next;
     next.start();
 
-    EXPECT_TRUE(next.waitFor(QStringLiteral("shown: frmMain"), startTime))
+    EXPECT_TRUE(next.waitFor(QStringLiteral("shown: frmMain"), programStartMs))
         << next.told().join('\n').toStdString() << next.errors().toStdString();
     EXPECT_EQ(next.boxes(), QStringList());
 }
@@ -86,7 +84,7 @@ TEST_F(SecondStart, WhenTheOwnerDoesNotAnswerSaysSoAndEnds)
 
     ProgramProcess second;
     second.start();
-    const bool ended = second.waitForEnd(startTime);
+    const bool ended = second.waitForEnd(programStartMs);
     ::close(owner);
 
     ASSERT_TRUE(ended);

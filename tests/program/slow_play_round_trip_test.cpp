@@ -32,7 +32,6 @@
 namespace lentaro::test {
 namespace {
 
-constexpr int rate = threeTonesRate;
 // 440 Hz two half steps down.
 const double slowedHz = 440 * std::pow(2.0, -2.0 / 12);
 
@@ -146,8 +145,8 @@ protected:
                                         &mci::MMControl::done, &main(), nullptr);
                     const std::size_t once = framesHeard(path(QStringLiteral("tempslow.wav")));
                     const std::size_t end = framesHeard(capture_);
-                    ASSERT_GT(once, static_cast<std::size_t>(rate / 2));
-                    ASSERT_GE(end - replayEnds_[0], 2 * once - rate / 100);
+                    ASSERT_GT(once, static_cast<std::size_t>(threeTonesRate / 2));
+                    ASSERT_GE(end - replayEnds_[0], 2 * once - threeTonesRate / 100);
                     EXPECT_NEAR(kvtest::cents(pitchHeard(capture_, end - once, end) / slowedHz), 0,
                                 5);
                 }};

@@ -24,8 +24,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr double rate = kvtest::kTestRate;
-
 // The road over the real runner and engine: the engine plays on the process's null sound card,
 // twenty times faster than real time, keeping what it played; the wave control replays on the
 // test's card, as far as the test moves its clock.
@@ -60,7 +58,7 @@ protected:
     {
         std::vector<std::vector<std::int32_t>> channels;
         for (double frequency : frequencies)
-            channels.push_back(kvtest::sineSamples(frequency, rate, 44100, 0.5));
+            channels.push_back(kvtest::sineSamples(frequency, kvtest::kTestRate, 44100, 0.5));
         kvtest::writeSoundFile(QFile::encodeName(path(QStringLiteral("temp.wav"))).toStdString(),
                                channels.size() == 1 ? channels[0]
                                                     : kvtest::interleave(channels[0], channels[1]),
@@ -94,7 +92,7 @@ protected:
     std::optional<ScopedOverride<EngineRunner>> runnerInPlace_;
 };
 
-std::vector<std::int32_t> fullScale(const std::vector<std::int16_t>& samples)
+std::vector<std::int32_t> toFullScale(const std::vector<std::int16_t>& samples)
 {
     std::vector<std::int32_t> wide;
     for (std::int16_t sample : samples)
@@ -106,7 +104,7 @@ double toneOf(const std::vector<std::int32_t>& samples)
 {
     const std::vector<double> x = kvtest::toReals(samples);
     const kvtest::Middle middle = kvtest::middleOf(x);
-    return kvtest::measureFrequency(x, rate, middle.from, middle.to);
+    return kvtest::measureFrequency(x, kvtest::kTestRate, middle.from, middle.to);
 }
 
 class SlowPlaySoundModes : public SlowPlaySound, public testing::WithParamInterface<bool>
@@ -154,7 +152,7 @@ TEST_P(SlowPlaySoundModes, ALoopRepeatsAtTheChosenSpeedAndPitch)
     ASSERT_TRUE(playUntil([&] { return dones == 3; }));
     const std::vector<std::int16_t> all = heard();
     const std::vector<std::int32_t> replays =
-        fullScale(std::vector<std::int16_t>(all.begin() + heardBefore, all.end()));
+        toFullScale(std::vector<std::int16_t>(all.begin() + heardBefore, all.end()));
     // The wave control plays whole milliseconds: the file up to its last one, each time.
     const auto lengthMs = static_cast<std::size_t>(written.samples.size() * 1000 / 44100);
     const std::size_t once = lengthMs * 44100 / 1000;
@@ -189,8 +187,10 @@ TEST_F(SlowPlaySound, TheChannelChoiceTakesTheChannelTheSettingsSay)
         EXPECT_EQ(written.channels, 1);
         const std::vector<double> x = kvtest::toReals(written.samples);
         const kvtest::Middle middle = kvtest::middleOf(x);
-        const double left = kvtest::fitSine(x, rate, 440.0, middle.from, middle.to).amplitude;
-        const double right = kvtest::fitSine(x, rate, 660.0, middle.from, middle.to).amplitude;
+        const double left =
+            kvtest::fitSine(x, kvtest::kTestRate, 440.0, middle.from, middle.to).amplitude;
+        const double right =
+            kvtest::fitSine(x, kvtest::kTestRate, 660.0, middle.from, middle.to).amplitude;
         EXPECT_EQ(left > 0.1, c.left) << left;
         EXPECT_EQ(right > 0.1, c.right) << right;
         EXPECT_LT(c.left ? 0.0 : left, 0.01);

@@ -30,20 +30,19 @@
 namespace lentaro::test {
 namespace {
 
-constexpr int rate = 44100;
 // The whole-file loop of a two-second song, slowed to half speed: four seconds of mono sound.
 constexpr double slowedSeconds = 4.0;
 // Room for temp.wav (176 KB), the database and the settings, not for the slowed loop (353 KB).
 constexpr rlim_t roomOnDisk = 256 * 1024;
 
-void writeSong(const QString& path)
+void writeLongSong(const QString& path)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     std::vector<std::int16_t> samples;
-    for (int frame = 0; frame < 2 * rate; ++frame)
+    for (int frame = 0; frame < 2 * songRate; ++frame)
         samples.push_back(static_cast<std::int16_t>(
-            std::lround(12000 * std::sin(2 * 3.14159265358979323846 * 440 * frame / rate))));
-    mci::test::writeWave16(path.toStdString(), rate, 1, samples);
+            std::lround(12000 * std::sin(2 * 3.14159265358979323846 * 440 * frame / songRate))));
+    mci::test::writeWave16(path.toStdString(), songRate, 1, samples);
 }
 
 // As a person finds the File menu: the state of Save Last Slowed-Down File when it shows.
@@ -74,7 +73,7 @@ protected:
         qunsetenv("LENTARO_AUDIO_CAPTURE");
         song_ = path(QStringLiteral("music/song.wav"));
         saved_ = path(QStringLiteral("music/kept.wav"));
-        writeSong(song_);
+        writeLongSong(song_);
     }
 
     Person::Step opened()
@@ -227,7 +226,7 @@ TEST_F(UnfinishedPass, APassStoppedOnceItHadMadeTheWholeLoopLeavesItToViewSaveAn
                  since.start();
              },
              [&] {
-                 const qint64 whole = 44 + qint64((slowedSeconds - 0.05) * rate) * 2;
+                 const qint64 whole = 44 + qint64((slowedSeconds - 0.05) * songRate) * 2;
                  return programState().gvSlowMode && since.elapsed() > 3800
                         && QFileInfo(path(QStringLiteral("tempslow.wav"))).size() >= whole;
              },
@@ -243,7 +242,7 @@ TEST_F(UnfinishedPass, APassStoppedOnceItHadMadeTheWholeLoopLeavesItToViewSaveAn
                  EXPECT_NEAR(
                      double(mci::test::readWave(path(QStringLiteral("tempslow.wav")).toStdString())
                                 .samples.size())
-                         / rate,
+                         / songRate,
                      slowedSeconds, 0.05);
              }},
             saved(true),

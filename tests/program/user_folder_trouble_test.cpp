@@ -37,8 +37,8 @@ namespace {
 
 // Less than any of the files written needs, and than the folder's own check of its room; more
 // than the program's note of a partial file.
-constexpr rlim_t noRoom = 8 * 1024;
-const QByteArray there = QByteArrayLiteral("the file that was there before");
+constexpr rlim_t roomForNoFile = 8 * 1024;
+const QByteArray thereBefore = QByteArrayLiteral("the file that was there before");
 
 // The four-track disc in D:, an MP3 of three seconds and the files the writes replace in the
 // user's music folder, each holding `there`.
@@ -179,7 +179,7 @@ TEST_F(UserFolderTrouble, EachWriteNamesTheFolderAndKeepsTheFileThere)
                  for (const QString& file : {slowed, converted, copied}) {
                      QFile replaced(file);
                      ASSERT_TRUE(replaced.open(QIODevice::WriteOnly));
-                     replaced.write(there);
+                     replaced.write(thereBefore);
                  }
                  // A slowed loop of a second, left by an earlier Transform.
                  writeFile(QStringLiteral("tempslow.wav"), QByteArray(176400, '\x11'));
@@ -188,7 +188,7 @@ TEST_F(UserFolderTrouble, EachWriteNamesTheFolderAndKeepsTheFileThere)
                  // the person acts, as the program writes a file to it before the act is over.
                  const auto trouble = [&] {
                      if (c.full)
-                         fullDisk.emplace(noRoom);
+                         fullDisk.emplace(roomForNoFile);
                      else
                          readOnlyFolder.emplace(music_.path());
                  };
@@ -217,7 +217,7 @@ TEST_F(UserFolderTrouble, EachWriteNamesTheFolderAndKeepsTheFileThere)
                  EXPECT_EQ(shownMessages().size() - before, c.write == Write::trackCopy ? 2 : 1);
                  QFile kept(c.target);
                  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-                 EXPECT_EQ(kept.readAll(), there);
+                 EXPECT_EQ(kept.readAll(), thereBefore);
                  EXPECT_EQ(partialFiles(), QStringList());
                  // No other record mode was offered, nor taken.
                  EXPECT_EQ(programState().gvRecordMode, 1);

@@ -40,18 +40,15 @@
 namespace lentaro::test {
 namespace {
 
-constexpr int rate = 44100;
-constexpr double pi = 3.14159265358979323846;
-
 // A 16-bit mono tone, two seconds unless told.
-void writeTone(const QString& path, double hz, int frames = 2 * rate)
+void writeTone(const QString& path, double hz, int frames = 2 * songRate)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     std::vector<std::int16_t> samples;
     for (int frame = 0; frame < frames; ++frame)
-        samples.push_back(
-            static_cast<std::int16_t>(std::lround(12000 * std::sin(2 * pi * hz * frame / rate))));
-    mci::test::writeWave16(path.toStdString(), rate, 1, samples);
+        samples.push_back(static_cast<std::int16_t>(
+            std::lround(12000 * std::sin(2 * pi * hz * frame / songRate))));
+    mci::test::writeWave16(path.toStdString(), songRate, 1, samples);
 }
 
 // Two songs opened one after the other, the sound going to the null card four times faster
@@ -112,7 +109,7 @@ TEST_F(WaveFileRoad, LeavingSlowPlayDuringAPassEndsThePass)
 {
     const QString mp3 = path(QStringLiteral("music/tune.mp3"));
     const QString converted = path(QStringLiteral("music/tune.wav"));
-    writeMp3(mp3, {rate, 2, rate, 880.0});
+    writeMp3(mp3, {songRate, 2, songRate, 880.0});
     struct Road {
         const char* name;
         std::function<void()> leave;
@@ -337,7 +334,7 @@ TEST_F(WaveFileRoad, TheFirstReplayFollowsTheLivePassWithoutAGap)
 {
     qunsetenv("LENTARO_AUDIO_SPEED");
     const QString shortTone = path(QStringLiteral("music/short.wav"));
-    writeTone(shortTone, 440, rate / 2);
+    writeTone(shortTone, 440, songRate / 2);
     auto sink = std::make_shared<TimedSink>();
     audio::NullSoundCard card(1);
     card.setSink(sink);

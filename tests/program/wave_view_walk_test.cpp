@@ -32,10 +32,8 @@
 namespace lentaro::test {
 namespace {
 
-constexpr int rate = 44100;
 constexpr int beats = 20;
-constexpr int beatFrames = rate / 2; // 120 beats per minute
-constexpr double pi = 3.14159265358979323846;
+constexpr int beatFrames = songRate / 2; // 120 beats per minute
 // Beats between the selection's ends.
 constexpr int selectedBeats = 6;
 
@@ -47,16 +45,10 @@ void writeClicks(const QString& path)
     for (int beat = 0; beat < beats; ++beat) {
         for (int frame = 0; frame < 220; ++frame) {
             samples[std::size_t(beat * beatFrames + frame)] = static_cast<std::int16_t>(
-                std::lround(0.9 * 32767 * std::sin(2 * pi * 1000.0 * frame / rate)));
+                std::lround(0.9 * 32767 * std::sin(2 * pi * 1000.0 * frame / songRate)));
         }
     }
-    mci::test::writeWave16(path.toStdString(), rate, 1, samples);
-}
-
-frmScrollTime* waveView()
-{
-    frmScrollTime* view = forms::loadedFormOf<frmScrollTime>();
-    return view && view->isVisible() ? view : nullptr;
+    mci::test::writeWave16(path.toStdString(), songRate, 1, samples);
 }
 
 void clickChart(frmScrollTime& view, Qt::MouseButton button, int x)
@@ -91,7 +83,7 @@ protected:
     // A picture of the waveform view beside the main window's, for the step numbered so.
     static void viewPicture(const char* name)
     {
-        if (frmScrollTime* view = waveView())
+        if (frmScrollTime* view = shownWaveView())
             saveScreenshot(*view, QString::fromLatin1(name));
     }
 
@@ -135,46 +127,47 @@ TEST_F(WaveViewWalk, AClickTrackAt120BeatsPerMinuteReadsItsTempoInTheWaveView)
          },
          [] { EXPECT_EQ(main().state().slowDownPercent(), 50); }},
         {QStringLiteral("wave-view"), [] { click(control<QPushButton>(main(), "cmdGraphic")); },
-         [] { return waveView() != nullptr; }, [] { viewPicture("27-wave-view-window"); }},
+         [] { return shownWaveView() != nullptr; }, [] { viewPicture("27-wave-view-window"); }},
         {QStringLiteral("wave-view-widened"),
          // The person widens the view to see the beats apart.
          // Both sides of the new size reached, so the columns are read off the final layout
          // (a loaded machine may hand the view its width and its height in separate events).
-         [] { waveView()->resize(1500, 450); },
+         [] { shownWaveView()->resize(1500, 450); },
          [] {
-             return waveView()->size() == QSize(1500, 450) && waveView()->chart().width() >= 1500;
+             return shownWaveView()->size() == QSize(1500, 450)
+                    && shownWaveView()->chart().width() >= 1500;
          },
          [this] {
-             clicksSeen_ = clickColumns(*waveView());
+             clicksSeen_ = clickColumns(*shownWaveView());
              // About eight beats of the loop, slowed to twice their length.
              ASSERT_GE(clicksSeen_.size(), std::size_t(selectedBeats + 2));
              viewPicture("28-wave-view-widened-window");
          }},
         {QStringLiteral("selection"),
          [this] {
-             frmScrollTime& view = *waveView();
+             frmScrollTime& view = *shownWaveView();
              clickChart(view, Qt::LeftButton, clicksSeen_[1]);
              clickChart(view, Qt::RightButton, clicksSeen_[1 + selectedBeats]);
          },
          [this] {
-             return waveView()->selection.endMarker.pixelPosition()
+             return shownWaveView()->selection.endMarker.pixelPosition()
                     == clicksSeen_[1 + selectedBeats];
          },
          [this] {
-             EXPECT_EQ(waveView()->selection.startMarker.pixelPosition(), clicksSeen_[1]);
+             EXPECT_EQ(shownWaveView()->selection.startMarker.pixelPosition(), clicksSeen_[1]);
              viewPicture("29-selection-window");
          }},
         {QStringLiteral("grid-aligned"),
          [&] {
              prompts_.queueInput(QString::number(selectedBeats));
-             choose(*waveView(), glissom + QStringList{"Align Grid To Selection"});
+             choose(*shownWaveView(), glissom + QStringList{"Align Grid To Selection"});
          },
-         [] { return !waveView()->wGrid21->isHidden(); },
+         [] { return !shownWaveView()->wGrid21->isHidden(); },
          [this] {
              // A beat line on each click of the selection (the grid starts a whole number of
              // measures before it). Each click is found to within a chart column, and the lines
              // between the two that set the selection share both errors: two columns at most.
-             const wGrid2& grid = *waveView()->wGrid21;
+             const wGrid2& grid = *shownWaveView()->wGrid21;
              for (int beat = 1; beat <= 1 + selectedBeats; ++beat) {
                  int nearest = std::numeric_limits<int>::max();
                  for (int line = 1; line <= 30; ++line) {
@@ -189,7 +182,7 @@ TEST_F(WaveViewWalk, AClickTrackAt120BeatsPerMinuteReadsItsTempoInTheWaveView)
          }},
         {QStringLiteral("tempo"),
          [&] {
-             choose(*waveView(), glissom + QStringList{"Beats Per Minute..."});
+             choose(*shownWaveView(), glissom + QStringList{"Beats Per Minute..."});
              tempo =
                  prompts_.messageBoxes().empty() ? QString() : prompts_.messageBoxes().back().text;
          },
@@ -203,20 +196,20 @@ TEST_F(WaveViewWalk, AClickTrackAt120BeatsPerMinuteReadsItsTempoInTheWaveView)
              EXPECT_NEAR(shown.captured(2).toDouble(), 120.0, 0.2 + 1e-9);
          }},
         {QStringLiteral("stopped"),
-         [] { QTest::keyClick(waveView(), Qt::Key_Space); },
+         [] { QTest::keyClick(shownWaveView(), Qt::Key_Space); },
          [] { return !main().playing(); },
          {}},
         {QStringLiteral("keypad-beat"),
          [&] {
              heardFrom = QFileInfo(capture_).size();
-             QTest::keyClick(waveView(), Qt::Key_Plus, Qt::KeypadModifier);
+             QTest::keyClick(shownWaveView(), Qt::Key_Plus, Qt::KeypadModifier);
          },
          // Two seconds of the slowed loop heard since.
-         [&] { return QFileInfo(capture_).size() > heardFrom + 2 * rate * 2 * 2; },
+         [&] { return QFileInfo(capture_).size() > heardFrom + 2 * songRate * 2 * 2; },
          [&] {
              // The keypad's plus plays the grid's next beat, one beat long, from its line on a
              // click, and the sound device hears it.
-             const frmScrollTime& view = *waveView();
+             const frmScrollTime& view = *shownWaveView();
              const mci::MMControl& playing = *main().state().currentMMControl();
              EXPECT_NEAR(playing.to() - playing.from(), view.gridWidthMs(), 1.5);
              const mci::test::WaveContents slowed = mci::test::readWave(
@@ -230,7 +223,7 @@ TEST_F(WaveViewWalk, AClickTrackAt120BeatsPerMinuteReadsItsTempoInTheWaveView)
                   frame < frameOf(playing.to()) && frame * slowed.channels < slowed.samples.size();
                   ++frame)
                  beat.push_back(slowed.samples[frame * std::size_t(slowed.channels)]);
-             ASSERT_GT(beat.size(), std::size_t(rate / 2));
+             ASSERT_GT(beat.size(), std::size_t(songRate / 2));
              const auto peak = [&](std::size_t from, std::size_t to) {
                  std::int32_t loudest = 0;
                  for (std::size_t i = from; i < to && i < beat.size(); ++i)
@@ -239,8 +232,8 @@ TEST_F(WaveViewWalk, AClickTrackAt120BeatsPerMinuteReadsItsTempoInTheWaveView)
              };
              // Its click in its first 20 ms, then quiet until the next click comes near (the
              // slowed-down click rings for some 100 ms and rises 30 ms early).
-             EXPECT_GT(peak(0, rate / 50), 10000);
-             EXPECT_LT(peak(rate / 10, beat.size() - rate * 4 / 100), 3000);
+             EXPECT_GT(peak(0, songRate / 50), 10000);
+             EXPECT_LT(peak(songRate / 10, beat.size() - songRate * 4 / 100), 3000);
              const std::size_t heardFrame =
                  std::size_t(std::max<qint64>(0, heardFrom - 44) / 2 / heard.channels);
              std::vector<std::int32_t> since;
@@ -253,7 +246,7 @@ TEST_F(WaveViewWalk, AClickTrackAt120BeatsPerMinuteReadsItsTempoInTheWaveView)
                  return std::abs(sample) > 10000;
              });
              ASSERT_NE(loud, since.end());
-             EXPECT_LT(loud - since.begin(), rate / 20);
+             EXPECT_LT(loud - since.begin(), songRate / 20);
          }},
         exitThroughTheMenu(),
     };

@@ -17,8 +17,8 @@ using kvtest::chunk;
 using kvtest::fmtBody;
 using kvtest::riff;
 
-const std::vector<int16_t> kRamp = kvtest::ramp16(100);
-const Bytes kData = kvtest::pcm16(kRamp);
+const std::vector<int16_t> kWavRamp = kvtest::ramp16(100);
+const Bytes kWavData = kvtest::pcm16(kWavRamp);
 
 Bytes listChunk() { return chunk("LIST", {'I', 'N', 'F', 'O', 'I', 'S', 'F', 'T', 4, 0, 0, 0, 'l', 'a', 'v', 0}); }
 
@@ -41,10 +41,10 @@ std::vector<WavCase> wavCases() {
   fmt18.insert(fmt18.end(), {0, 0});  // the extension size of the longer format block
   Bytes fmt17 = fmtBody(1, 1, 44100, 16);
   fmt17.push_back(0);
-  Bytes provisional = riff({fmtMono16, chunk("data", kData, kv::kWavProvisionalDataSize)});
-  Bytes truncated = riff({fmtMono16, chunk("data", kData, 1000)});
+  Bytes provisional = riff({fmtMono16, chunk("data", kWavData, kv::kWavProvisionalDataSize)});
+  Bytes truncated = riff({fmtMono16, chunk("data", kWavData, 1000)});
   Bytes shortFile = riff({fmtMono16, chunk("data", Bytes(20, 0))});
-  const Bytes data = chunk("data", kData);
+  const Bytes data = chunk("data", kWavData);
   const auto extensible = [&](const Bytes& subFormat, uint16_t containerBits, uint16_t validBits,
                               uint16_t extensionSize = 22) {
     return riff(
@@ -57,30 +57,32 @@ std::vector<WavCase> wavCases() {
   blockWithoutExtension.insert(blockWithoutExtension.end(), {22, 0});
 
   return {
-      {"Plain", riff({fmtMono16, chunk("data", kData)}), kv::kOk, 100},
-      {"ListChunksAroundFormat", riff({listChunk(), fmtMono16, listChunk(), chunk("data", kData)}), kv::kOk, 100},
-      {"OddChunkIsSkippedWithItsPad", riff({chunk("junk", {1, 2, 3}), fmtMono16, chunk("data", kData)}), kv::kOk, 100},
-      {"LongerFormatBlock", riff({chunk("fmt ", fmt18), chunk("data", kData)}), kv::kOk, 100},
-      {"OddFormatBlock", riff({chunk("fmt ", fmt17), chunk("data", kData)}), kv::kOk, 100},
+      {"Plain", riff({fmtMono16, chunk("data", kWavData)}), kv::kOk, 100},
+      {"ListChunksAroundFormat", riff({listChunk(), fmtMono16, listChunk(), chunk("data", kWavData)}), kv::kOk, 100},
+      {"OddChunkIsSkippedWithItsPad", riff({chunk("junk", {1, 2, 3}), fmtMono16, chunk("data", kWavData)}), kv::kOk,
+       100},
+      {"LongerFormatBlock", riff({chunk("fmt ", fmt18), chunk("data", kWavData)}), kv::kOk, 100},
+      {"OddFormatBlock", riff({chunk("fmt ", fmt17), chunk("data", kWavData)}), kv::kOk, 100},
       {"TruncatedDataHoldsWhatIsThere", truncated, kv::kOk, 100},
       {"ProvisionalHeaderReadsToTheEnd", provisional, kv::kOk, 100},
       {"ShorterThanTheProbe", shortFile, kv::kFileError, 0},
-      {"RiffWithoutWave", riff({fmtMono16, chunk("data", kData)}, "AVI "), kv::kUnsupportedFormat, 0},
+      {"RiffWithoutWave", riff({fmtMono16, chunk("data", kWavData)}, "AVI "), kv::kUnsupportedFormat, 0},
       {"NotRiff", Bytes(200, 'x'), kv::kUnsupportedFormat, 0},
-      {"NoFormatChunk", riff({chunk("data", kData)}), kv::kFileError, 0},
-      {"NoDataChunk", riff({fmtMono16, chunk("LIST", kData)}), kv::kFileError, 0},
-      {"FormatTooShort", riff({chunk("fmt ", Bytes(14, 1)), chunk("data", kData)}), kv::kFileError, 0},
-      {"RateZero", riff({chunk("fmt ", fmtBody(1, 1, 0, 16)), chunk("data", kData)}), kv::kFileError, 0},
-      {"NoChannels", riff({chunk("fmt ", fmtBody(1, 0, 44100, 16)), chunk("data", kData)}), kv::kFileError, 0},
-      {"Compressed", riff({chunk("fmt ", fmtBody(2, 1, 44100, 4)), chunk("data", kData)}), kv::kUnsupportedFormat, 0},
-      {"ThirtyTwoBit", riff({chunk("fmt ", fmtBody(1, 1, 44100, 32)), chunk("data", kData)}), kv::kFileError, 0},
+      {"NoFormatChunk", riff({chunk("data", kWavData)}), kv::kFileError, 0},
+      {"NoDataChunk", riff({fmtMono16, chunk("LIST", kWavData)}), kv::kFileError, 0},
+      {"FormatTooShort", riff({chunk("fmt ", Bytes(14, 1)), chunk("data", kWavData)}), kv::kFileError, 0},
+      {"RateZero", riff({chunk("fmt ", fmtBody(1, 1, 0, 16)), chunk("data", kWavData)}), kv::kFileError, 0},
+      {"NoChannels", riff({chunk("fmt ", fmtBody(1, 0, 44100, 16)), chunk("data", kWavData)}), kv::kFileError, 0},
+      {"Compressed", riff({chunk("fmt ", fmtBody(2, 1, 44100, 4)), chunk("data", kWavData)}), kv::kUnsupportedFormat,
+       0},
+      {"ThirtyTwoBit", riff({chunk("fmt ", fmtBody(1, 1, 44100, 32)), chunk("data", kWavData)}), kv::kFileError, 0},
       // No wave file is written with samples smaller than a byte: the header guesses at its data.
-      {"SevenBit", riff({chunk("fmt ", fmtBody(1, 1, 44100, 7, 1)), chunk("data", kData)}), kv::kFileError, 0},
-      {"NoSampleSize", riff({chunk("fmt ", fmtBody(1, 1, 44100, 0, 1)), chunk("data", kData)}), kv::kFileError, 0},
-      {"TwentyFourBitInFourBytes", riff({chunk("fmt ", fmtBody(1, 1, 44100, 24, 4)), chunk("data", kData)}),
+      {"SevenBit", riff({chunk("fmt ", fmtBody(1, 1, 44100, 7, 1)), chunk("data", kWavData)}), kv::kFileError, 0},
+      {"NoSampleSize", riff({chunk("fmt ", fmtBody(1, 1, 44100, 0, 1)), chunk("data", kWavData)}), kv::kFileError, 0},
+      {"TwentyFourBitInFourBytes", riff({chunk("fmt ", fmtBody(1, 1, 44100, 24, 4)), chunk("data", kWavData)}),
        kv::kFileError, 0},
-      {"SixteenBitMuLaw", riff({chunk("fmt ", fmtBody(7, 1, 8000, 16)), chunk("data", kData)}), kv::kFileError, 0},
-      {"ChunkRunsPastTheEnd", riff({chunk("LIST", kData, 100000), fmtMono16}), kv::kFileError, 0},
+      {"SixteenBitMuLaw", riff({chunk("fmt ", fmtBody(7, 1, 8000, 16)), chunk("data", kWavData)}), kv::kFileError, 0},
+      {"ChunkRunsPastTheEnd", riff({chunk("LIST", kWavData, 100000), fmtMono16}), kv::kFileError, 0},
       // The extensible format block: the format is the one its sub-format names.
       {"ExtensiblePcm", extensible(kvtest::tagGuid(1), 16, 16), kv::kOk, 100},
       {"ExtensionLongerThanItsFields", riff({chunk("fmt ", longerExtension), data}), kv::kOk, 100},
@@ -123,7 +125,7 @@ TEST_P(WavReading, GivesTheRightResult) {
   EXPECT_EQ(stream->read(samples.data(), 200, got), kv::kEndOfFile);
   ASSERT_EQ(got, c.length);
   for (int64_t i = 0; i < got; ++i)
-    ASSERT_EQ(samples[static_cast<std::size_t>(i)], kRamp[static_cast<std::size_t>(i)] * 65536) << i;
+    ASSERT_EQ(samples[static_cast<std::size_t>(i)], kWavRamp[static_cast<std::size_t>(i)] * 65536) << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, WavReading, ::testing::ValuesIn(wavCases()),
@@ -176,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(WavReading, AFileNamedAsWavIsCheckedByTheHandlerItself) {
   const Bytes fmtMono16 = chunk("fmt ", fmtBody(1, 1, 44100, 16));
-  EXPECT_EQ(open(riff({fmtMono16, chunk("data", kData)}, "AVI "), kv::kFileTypeWav)->lastError(), kv::kFileError);
+  EXPECT_EQ(open(riff({fmtMono16, chunk("data", kWavData)}, "AVI "), kv::kFileTypeWav)->lastError(), kv::kFileError);
   EXPECT_EQ(open(Bytes(200, 'x'), kv::kFileTypeWav)->lastError(), kv::kUnsupportedFormat);
 
   // Without detection a small file is fine.
@@ -186,7 +188,7 @@ TEST(WavReading, AFileNamedAsWavIsCheckedByTheHandlerItself) {
 }
 
 TEST(WavReading, StereoSixteenBit) {
-  const Bytes file = riff({chunk("fmt ", fmtBody(1, 2, 44100, 16)), chunk("data", kData)});
+  const Bytes file = riff({chunk("fmt ", fmtBody(1, 2, 44100, 16)), chunk("data", kWavData)});
   auto stream = open(file);
   ASSERT_EQ(stream->lastError(), kv::kOk);
   EXPECT_EQ(stream->channels(), 2);
@@ -195,7 +197,7 @@ TEST(WavReading, StereoSixteenBit) {
 }
 
 TEST(WavReading, ACutOffFrameIsNotCounted) {
-  Bytes data = kData;
+  Bytes data = kWavData;
   data.resize(198);  // 49 whole stereo frames and half of one
   auto stream = open(riff({chunk("fmt ", fmtBody(1, 2, 44100, 16)), chunk("data", data, 400)}));
   ASSERT_EQ(stream->lastError(), kv::kOk);
@@ -248,11 +250,11 @@ TEST(WavReading, SaysWhichSampleSizeItRefuses) {
       {24, 4, "it holds 24-bit samples stored in a way this program does not read"},
   };
   for (const auto& c : cases) {
-    auto stream = open(riff({chunk("fmt ", fmtBody(1, 1, 44100, c.bits, c.blockAlign)), chunk("data", kData)}));
+    auto stream = open(riff({chunk("fmt ", fmtBody(1, 1, 44100, c.bits, c.blockAlign)), chunk("data", kWavData)}));
     EXPECT_EQ(stream->lastError(), kv::kFileError) << c.bits;
     EXPECT_EQ(stream->problem(), c.problem) << c.bits;
   }
-  EXPECT_EQ(open(riff({chunk("fmt ", fmtBody(1, 1, 44100, 16)), chunk("data", kData)}))->problem(), "");
+  EXPECT_EQ(open(riff({chunk("fmt ", fmtBody(1, 1, 44100, 16)), chunk("data", kWavData)}))->problem(), "");
 }
 
 // A file cut short reads what it holds and tells what its header gave; a whole one gives its
@@ -265,11 +267,12 @@ TEST(WavReading, TellsTheLengthItsHeaderGives) {
     int64_t length;
     int64_t stated;
   } cases[] = {
-      {"whole", riff({fmt, chunk("data", kData)}), 100, 100},
-      {"cut short", riff({fmt, chunk("data", kData, 1000)}), 100, 500},
+      {"whole", riff({fmt, chunk("data", kWavData)}), 100, 100},
+      {"cut short", riff({fmt, chunk("data", kWavData, 1000)}), 100, 500},
       {"cut inside a frame",
-       riff({chunk("junk", Bytes(100, 0)), fmt, chunk("data", Bytes(kData.begin(), kData.begin() + 6), 1002)}), 2, 500},
-      {"unfinished", riff({fmt, chunk("data", kData, kv::kWavProvisionalDataSize)}), 100, -1},
+       riff({chunk("junk", Bytes(100, 0)), fmt, chunk("data", Bytes(kWavData.begin(), kWavData.begin() + 6), 1002)}), 2,
+       500},
+      {"unfinished", riff({fmt, chunk("data", kWavData, kv::kWavProvisionalDataSize)}), 100, -1},
   };
   for (const auto& c : cases) {
     auto stream = open(c.file);

@@ -16,7 +16,6 @@ namespace lentaro::test {
 
 namespace {
 
-constexpr int amplitude = 20480;
 constexpr QRgb white = 0xFFFFFFFF;
 constexpr QRgb black = 0xFF000000;
 
@@ -57,7 +56,7 @@ protected:
 
 TEST_F(ScrollTimeTest, LoadingDrawsTempWavInATopmostWaveView)
 {
-    writeClickTrain(tempWav(), {44100, 1, 2, false}, 1.0, amplitude);
+    writeClickTrain(tempWav(), {44100, 1, 2, false}, 1.0, testAmplitude);
     frmScrollTime& view = load();
     EXPECT_EQ(view.windowTitle(), QStringLiteral("Wave View"));
     EXPECT_TRUE(view.isVisible());
@@ -96,7 +95,7 @@ TEST_F(ScrollTimeTest, ASineIsAnUnbrokenLineBetweenItsPeaks)
     for (const WaveFormat format :
          {WaveFormat{44100, 1, 2, false}, WaveFormat{48000, 2, 1, false}}) {
         SCOPED_TRACE(format.channels);
-        writeSine(tempWav(), format, 1.0, 50, amplitude);
+        writeSine(tempWav(), format, 1.0, 50, testAmplitude);
         frmScrollTime& view = load();
         view.mnuInvert->setChecked(false);
         const QImage image = shot(view);
@@ -117,8 +116,8 @@ TEST_F(ScrollTimeTest, ASineIsAnUnbrokenLineBetweenItsPeaks)
             }
             ASSERT_GT(drawn, 0) << "column " << column;
         }
-        EXPECT_NEAR(highest, rowOf(amplitude), 2); // 8-bit samples lose up to 255
-        EXPECT_NEAR(lowest, rowOf(-amplitude), 2);
+        EXPECT_NEAR(highest, rowOf(testAmplitude), 2); // 8-bit samples lose up to 255
+        EXPECT_NEAR(lowest, rowOf(-testAmplitude), 2);
         view.unload();
         deleteUnloaded();
     }
@@ -126,10 +125,10 @@ TEST_F(ScrollTimeTest, ASineIsAnUnbrokenLineBetweenItsPeaks)
 
 TEST_F(ScrollTimeTest, TheCloseBoxHidesTheViewWhichKeepsItsChart)
 {
-    writeClickTrain(tempWav(), {44100, 1, 2, false}, 1.0, amplitude);
+    writeClickTrain(tempWav(), {44100, 1, 2, false}, 1.0, testAmplitude);
     frmScrollTime& view = load();
     view.selection.startMarker.setSamplePosition(300);
-    writeClickTrain(tempWav(), {44100, 2, 2, false}, 2.0, amplitude);
+    writeClickTrain(tempWav(), {44100, 2, 2, false}, 2.0, testAmplitude);
     view.close();
     QTest::keyClick(&view, Qt::Key_Escape);
     EXPECT_FALSE(view.isVisible());
@@ -187,7 +186,7 @@ TEST_F(ScrollTimeTest, AnUnreadableTempWavGivesOneMessageAndAnEmptyChart)
 // selection played from its start to its end.
 TEST_F(ScrollTimeTest, MouseClicksSetAndPlayTheSelection)
 {
-    writeClickTrain(tempWav(), {44100, 1, 2, false}, 1.0, amplitude);
+    writeClickTrain(tempWav(), {44100, 1, 2, false}, 1.0, testAmplitude);
     frmScrollTime& view = load();
     const WaveChart& chart = view.chart();
     view.mnuInvert->setChecked(false);
@@ -240,7 +239,7 @@ TEST_F(ScrollTimeTest, MouseClicksSetAndPlayTheSelection)
 // the selection is empty or reversed.
 TEST_F(ScrollTimeTest, PlaySendsTheSelectionsRoundedTimes)
 {
-    writeClickTrain(tempWav(), {10000, 1, 2, false}, 3.0, amplitude);
+    writeClickTrain(tempWav(), {10000, 1, 2, false}, 3.0, testAmplitude);
     programState().gvGraphStep = 1;
     frmScrollTime& view = load();
     struct Case {
@@ -274,7 +273,7 @@ TEST_F(ScrollTimeTest, PlaySendsTheSelectionsRoundedTimes)
 
 TEST_F(ScrollTimeTest, ZoomShowsTheSelectionAndOutFullTheWholeChart)
 {
-    writeClickTrain(tempWav(), {44100, 2, 2, false}, 2.0, amplitude);
+    writeClickTrain(tempWav(), {44100, 2, 2, false}, 2.0, testAmplitude);
     frmScrollTime& view = load();
     const QImage whole = shot(view);
     const std::int32_t end = view.selection.endMarker.samplePosition();
@@ -319,7 +318,7 @@ TEST_F(ScrollTimeTest, ZoomShowsTheSelectionAndOutFullTheWholeChart)
 // with for its markers and zoom.
 TEST_F(ScrollTimeTest, QualityTakesEffectAtTheNextLoad)
 {
-    writeClickTrain(tempWav(), {44100, 1, 2, false}, 1.0, amplitude);
+    writeClickTrain(tempWav(), {44100, 1, 2, false}, 1.0, testAmplitude);
     frmScrollTime& view = load();
     struct Case {
         const char* answer;
@@ -354,7 +353,7 @@ TEST_F(ScrollTimeTest, QualityTakesEffectAtTheNextLoad)
 
 TEST_F(ScrollTimeTest, SelectAllRunsFromTheFirstPointToTheLoopsEnd)
 {
-    writeClickTrain(tempWav(), {44100, 1, 2, false}, 1.0, amplitude);
+    writeClickTrain(tempWav(), {44100, 1, 2, false}, 1.0, testAmplitude);
     struct Case {
         const char* name;
         int length;
@@ -404,7 +403,7 @@ TEST_F(ScrollTimeTest, AClickOnAClickGivesItsSlowedTime)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        writeClickTrain(tempWav(), c.format, 1.0, amplitude);
+        writeClickTrain(tempWav(), c.format, 1.0, testAmplitude);
         host_.factor = (100.0 / c.percent) / c.format.channels;
         frmScrollTime& view = load();
         const double pointMs = 20 * host_.factor / (c.format.rate / 1000.0);
@@ -433,7 +432,7 @@ TEST_F(ScrollTimeTest, AClickOnAClickGivesItsSlowedTime)
 // stays on the screen through every repaint until hidden.
 TEST_F(ScrollTimeTest, ThePlayLineMovesOverTheWaveform)
 {
-    writeClickTrain(tempWav(), {44100, 1, 2, false}, 1.0, amplitude);
+    writeClickTrain(tempWav(), {44100, 1, 2, false}, 1.0, testAmplitude);
     frmScrollTime& view = load();
     view.mnuInvert->setChecked(false);
     const QImage before = shot(view);

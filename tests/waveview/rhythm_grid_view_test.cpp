@@ -16,7 +16,6 @@ namespace lentaro::test {
 
 namespace {
 
-constexpr int amplitude = 20480;
 constexpr int beatMs = 500; // 120 beats per minute
 
 class RhythmGridViewTest : public WaveViewTest
@@ -25,7 +24,7 @@ protected:
     // A click every 500 ms for 5 s, mono 44.1 kHz, the view at that size.
     frmScrollTime& loadClicks(QSize size = QSize(800, 400))
     {
-        writeClickTrain(tempWav(), {44100, 1, 2, false}, 5.0, amplitude, beatMs);
+        writeClickTrain(tempWav(), {44100, 1, 2, false}, 5.0, testAmplitude, beatMs);
         return load(size);
     }
 

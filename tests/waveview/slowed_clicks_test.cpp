@@ -26,7 +26,6 @@ namespace lentaro::test {
 
 namespace {
 
-constexpr int amplitude = 20480;
 constexpr int clickMs = 500; // 120 beats per minute at recorded speed
 constexpr double loopSeconds = 10;
 // The grid's beat lines in the colour the view gives them (RGB(0, 255, 0)).
@@ -40,7 +39,7 @@ protected:
     void SetUp() override
     {
         WaveViewTest::SetUp();
-        writeClickTrain(tempWav(), {44100, 1, 2, false}, loopSeconds, amplitude, clickMs);
+        writeClickTrain(tempWav(), {44100, 1, 2, false}, loopSeconds, testAmplitude, clickMs);
         // Mono at 50 %: two samples of the slowed loop for each of temp.wav's; a click every
         // second of it, 20 in all.
         host_.factor = 2.0;

@@ -13,15 +13,16 @@ namespace {
 constexpr int step = 20;
 constexpr int samplesPerClick = 4410; // 100 ms at 44.1 kHz
 constexpr int clickSamples = 40;
-constexpr int amplitude = 20480;
-constexpr QRgb black = 0xFF000000;
+constexpr int chartAmplitude = 20480;
+constexpr QRgb blackPixel = 0xFF000000;
 
 // One second of a 44.1 kHz mono click train at step 20: point i is sample i × 20.
 WaveSeries clickSeries()
 {
     std::vector<std::int16_t> points;
     for (int i = 1; i * step < 44100; ++i)
-        points.push_back(std::int16_t((i * step) % samplesPerClick < clickSamples ? amplitude : 0));
+        points.push_back(
+            std::int16_t((i * step) % samplesPerClick < clickSamples ? chartAmplitude : 0));
     return WaveSeries(std::move(points), step);
 }
 
@@ -59,7 +60,7 @@ protected:
     {
         std::vector<int> rows;
         for (int row = 0; row < image.height(); ++row)
-            if (image.pixel(column, row) == black)
+            if (image.pixel(column, row) == blackPixel)
                 rows.push_back(row);
         return rows;
     }
@@ -105,7 +106,8 @@ TEST_F(WaveChartTest, ClicksShowInTheirColumnsAndSilenceOnTheCentreRow)
             if (column < plot.left() || column > plot.right())
                 continue;
             clickColumns.push_back(column);
-            EXPECT_EQ(shot.pixel(clickColumns.back(), rowOf(amplitude)), black) << "click " << k;
+            EXPECT_EQ(shot.pixel(clickColumns.back(), rowOf(chartAmplitude)), blackPixel)
+                << "click " << k;
         }
         EXPECT_GE(clickColumns.size(), 2u);
         // A click's two points and the lines to its neighbours.

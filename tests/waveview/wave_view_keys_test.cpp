@@ -14,8 +14,6 @@ namespace lentaro::test {
 
 namespace {
 
-constexpr int amplitude = 20480;
-
 // The view with a grid of beats 40 pixels wide from pixel 100 (beat 1) onwards.
 class WaveViewKeysTest : public WaveViewTest
 {
@@ -23,7 +21,7 @@ protected:
     void SetUp() override
     {
         WaveViewTest::SetUp();
-        writeClickTrain(tempWav(), {44100, 1, 2, false}, 5.0, amplitude);
+        writeClickTrain(tempWav(), {44100, 1, 2, false}, 5.0, testAmplitude);
         view_ = &load();
         grid().setFirstLine(100 * tppx);
         grid().setBeatWidth(40 * tppx);

@@ -12,15 +12,13 @@ namespace lentaro::test {
 
 namespace {
 
-constexpr int amplitude = 20480;
-
 class WaveViewPrefsTest : public WaveViewTest
 {
 protected:
     void SetUp() override
     {
         WaveViewTest::SetUp();
-        writeClickTrain(tempWav(), {44100, 1, 2, false}, 1.0, amplitude);
+        writeClickTrain(tempWav(), {44100, 1, 2, false}, 1.0, testAmplitude);
     }
 
     static QString stored(const char* name)

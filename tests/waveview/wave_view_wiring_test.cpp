@@ -25,11 +25,9 @@ namespace lentaro::test {
 
 namespace {
 
-constexpr int amplitude = 20480;
-
 TEST_F(WaveViewTest, EveryControlReachesItsProcedure)
 {
-    writeClickTrain(tempWav(), {44100, 1, 2, false}, 5.0, amplitude, 500);
+    writeClickTrain(tempWav(), {44100, 1, 2, false}, 5.0, testAmplitude, 500);
     host_.length = 5000;
     TracedCalls calls(home());
     frmScrollTime& view = load();

@@ -11,6 +11,9 @@ namespace kvtest {
 
 constexpr double kTestPi = 3.14159265358979323846;
 
+// The ratio of one half step.
+inline const double kSemitone = std::pow(2.0, 1.0 / 12.0);
+
 // amplitude × sin(2π·frequency·t) as 32-bit full-scale samples.
 inline std::vector<int32_t> sineSamples(double frequency, double rate, std::size_t count, double amplitude) {
   std::vector<int32_t> samples(count);

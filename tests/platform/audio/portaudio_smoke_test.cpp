@@ -63,12 +63,12 @@ TEST_F(PortAudioSmoke, RecordsFromTheDefaultInput) {
 // PortAudio starts at the first use of a device in the process (each test is a process of its
 // own, ctest), and while it does ALSA and JACK describe what they look for and do not find.
 TEST_F(PortAudioSmoke, StartsWithoutTheSoundLibrariesMessagesOnStandardError) {
-  EXPECT_EQ(test::standardErrorOf([] { queryOutput(cd); }), "");
+  EXPECT_EQ(lentaro::test::standardErrorOf([] { queryOutput(cd); }), "");
 }
 
 TEST_F(PortAudioSmoke, StartsWithTheSoundLibrariesMessagesWhenAsked) {
   showSoundSystemMessages(true);
-  const std::string said = test::standardErrorOf([] { queryOutput(cd); });
+  const std::string said = lentaro::test::standardErrorOf([] { queryOutput(cd); });
   if (said.empty()) GTEST_SKIP() << "the sound libraries say nothing as PortAudio starts here";
   EXPECT_TRUE(said.find("ALSA lib") != std::string::npos || said.find("jack") != std::string::npos) << said;
 }

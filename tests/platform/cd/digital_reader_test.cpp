@@ -22,13 +22,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Track 1: LSN 0-300 (its last 75 frames are track 2's pregap); track 2: 301-449, starting at
-// 6013 ms, rounded down from its first sample; track 3: data behind a pregap at 450.
-ImageSpec discWithDataTrack()
-{
-    return {{{226, 0, false}, {149, 75, false}, {75, 30, true}}, {}, {}, {}};
-}
-
 // Long enough that a read is many pieces.
 ImageSpec longDisc()
 {

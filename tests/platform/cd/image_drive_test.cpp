@@ -17,13 +17,6 @@
 namespace lentaro::cd::test {
 namespace {
 
-// Three seconds of audio, then audio behind a one-second pregap, then data behind a pregap of its
-// own. Track 2 starts at LSN 301, a start whose milliseconds are rounded down.
-ImageSpec discWithDataTrack()
-{
-    return {{{226, 0, false}, {149, 75, false}, {75, 30, true}}, {}, {}, {}};
-}
-
 struct ExpectedTrack {
     int number;
     Lsn start;

@@ -18,8 +18,6 @@ namespace {
 constexpr int ms = 0;
 constexpr int msf = 2;
 constexpr int tmsf = 10;
-constexpr int notOpen = static_cast<int>(Mode::NotOpen);
-constexpr int stopped = static_cast<int>(Mode::Stopped);
 
 constexpr int packedMsf(int m, int s, int f)
 {
@@ -217,7 +215,7 @@ TEST(CdDevice, APlayOutsideTheDiscChangesNothing)
         rig.cdControl.setNotify(true);
         rig.sendCd("Play");
         EXPECT_EQ(rig.cdControl.error(), errors::outOfRange) << c.from << " to " << c.to;
-        EXPECT_EQ(rig.cdControl.mode(), stopped);
+        EXPECT_EQ(rig.cdControl.mode(), stoppedMode);
     }
     drainEvents();
     EXPECT_TRUE(rig.cdDones.codes.empty());
@@ -242,12 +240,12 @@ TEST(CdDevice, PrevAndNextGoToTrackStartsAndEjectAlternatesTheTray)
     rig.sendCd("Eject");
     drainEvents();
     EXPECT_EQ(rig.cdDones.codes, std::vector<int>{4}) << "the play was ended";
-    EXPECT_EQ(rig.cdControl.mode(), notOpen);
+    EXPECT_EQ(rig.cdControl.mode(), notOpenMode);
     EXPECT_EQ(rig.cdControl.tracks(), 0);
     EXPECT_EQ(rig.cdControl.length(), 0);
     EXPECT_EQ(rig.cdControl.error(), errors::deviceNotReady);
     rig.sendCd("Eject");
-    EXPECT_EQ(rig.cdControl.mode(), stopped);
+    EXPECT_EQ(rig.cdControl.mode(), stoppedMode);
     EXPECT_EQ(rig.cdControl.tracks(), 3);
 }
 
@@ -300,7 +298,7 @@ TEST(CdDevice, ADiscTakenOutDuringPlayStopsWithinABufferAndLeavesNoTableOfConten
     rig.clock->advance(std::chrono::seconds(1));
     drainEvents();
     EXPECT_LE(rig.heardIndexes().size(), before + 44100 * 60 / 1000);
-    EXPECT_EQ(rig.cdControl.mode(), notOpen);
+    EXPECT_EQ(rig.cdControl.mode(), notOpenMode);
     EXPECT_EQ(rig.cdControl.tracks(), 0);
     EXPECT_EQ(rig.cdControl.length(), 0);
 }
@@ -316,7 +314,7 @@ TEST(CdDevice, OpensADriveWithoutADiscButNotOneThatIsHeldOrUnknown)
         rig.sendCd("Open");
         EXPECT_EQ(rig.cdControl.error(), errors::deviceInUse);
         EXPECT_FALSE(rig.cdControl.errorMessage().isEmpty());
-        EXPECT_EQ(rig.cdControl.mode(), notOpen);
+        EXPECT_EQ(rig.cdControl.mode(), notOpenMode);
         rig.sendCd("Play");
         EXPECT_EQ(rig.cdControl.error(), errors::deviceNotReady) << "the device stayed closed";
         ::close(fd);
@@ -329,7 +327,7 @@ TEST(CdDevice, OpensADriveWithoutADiscButNotOneThatIsHeldOrUnknown)
     rig.cdControl.setFileName(QStringLiteral("d:"));
     rig.sendCd("Open");
     EXPECT_EQ(rig.cdControl.error(), 0) << "no disc is no error";
-    EXPECT_EQ(rig.cdControl.mode(), notOpen);
+    EXPECT_EQ(rig.cdControl.mode(), notOpenMode);
     EXPECT_EQ(rig.cdControl.tracks(), 0);
 }
 

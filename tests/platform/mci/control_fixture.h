@@ -11,6 +11,11 @@
 
 namespace lentaro::mci::test {
 
+// The modes as a control's Mode property gives them.
+constexpr int notOpenMode = static_cast<int>(Mode::NotOpen);
+constexpr int stoppedMode = static_cast<int>(Mode::Stopped);
+constexpr int pausedMode = static_cast<int>(Mode::Paused);
+
 // Keeps the codes of a control's Done events, in the order they came.
 struct DoneLog {
     explicit DoneLog(MMControl& control)

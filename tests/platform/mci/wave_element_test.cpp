@@ -14,9 +14,6 @@ namespace lentaro::mci::test {
 
 namespace {
 
-constexpr int notOpen = static_cast<int>(Mode::NotOpen);
-constexpr int stopped = static_cast<int>(Mode::Stopped);
-
 // Gives the card's inputs a second of quiet to record, in place of the loopback of its outputs.
 void feedQuiet(WaveRig& rig)
 {
@@ -61,7 +58,7 @@ TEST(WaveOpen, AFileThatCannotBeReadLeavesTheDeviceClosedAndSaysWhy)
         EXPECT_EQ(rig.control.error(), errors::invalidFile);
         EXPECT_TRUE(rig.control.errorMessage().contains(QLatin1String(c.reason)))
             << rig.control.errorMessage().toStdString();
-        EXPECT_EQ(rig.control.mode(), notOpen);
+        EXPECT_EQ(rig.control.mode(), notOpenMode);
         EXPECT_EQ(rig.control.length(), 0);
         rig.send("Play");
         EXPECT_EQ(rig.control.error(), errors::deviceNotReady);
@@ -76,7 +73,7 @@ TEST(WaveOpen, AReadableFileOpensStoppedAtTheStart)
 {
     WaveRig rig;
     rig.openRamp();
-    EXPECT_EQ(rig.control.mode(), stopped);
+    EXPECT_EQ(rig.control.mode(), stoppedMode);
     EXPECT_EQ(rig.control.position(), 0);
     EXPECT_EQ(rig.control.length(), rampMs);
     EXPECT_EQ(rig.control.tracks(), 1);
@@ -102,7 +99,7 @@ TEST(WaveOpen, ANameWithoutAFileIsANewElementThatRecordsAndSaves)
     rig.send("Open");
     EXPECT_EQ(rig.control.error(), errors::fileNotFound);
     EXPECT_TRUE(rig.control.errorMessage().contains(QLatin1String("file not found")));
-    EXPECT_EQ(rig.control.mode(), stopped);
+    EXPECT_EQ(rig.control.mode(), stoppedMode);
     EXPECT_EQ(rig.control.length(), 0);
     EXPECT_EQ(rig.control.error(), errors::fileNotFound) << "a length of 0 is no error";
 
@@ -227,7 +224,7 @@ TEST(WaveRecording, StopKeepsTheRecordingAndCloseThrowsAwayWhatWasNotSaved)
 
     rig.control.setWait(true);
     rig.send("Close");
-    EXPECT_EQ(rig.control.mode(), notOpen);
+    EXPECT_EQ(rig.control.mode(), notOpenMode);
     EXPECT_FALSE(QFile::exists(path));
 }
 

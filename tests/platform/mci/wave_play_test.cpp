@@ -10,8 +10,6 @@ namespace lentaro::mci::test {
 
 namespace {
 
-constexpr int stopped = static_cast<int>(Mode::Stopped);
-constexpr int paused = static_cast<int>(Mode::Paused);
 constexpr int cutOff = -1; // a run's end, or a position, that depends on where play was cut off
 
 // One sequence of commands on the ramp file and what it must come to: the runs of the ramp
@@ -46,7 +44,7 @@ const Sequence sequences[] = {
      },
      {{0, rampFrames}},
      rampMs,
-     stopped,
+     stoppedMode,
      0,
      {1}},
     {"from and to",
@@ -56,28 +54,28 @@ const Sequence sequences[] = {
      },
      {{2000, 6000}},
      750,
-     stopped,
+     stoppedMode,
      0,
      {1}},
     {"to past the end",
      [](WaveRig& rig) { playTo(rig, 0, rampMs + 1); },
      {},
      0,
-     stopped,
+     stoppedMode,
      errors::outOfRange,
      {}},
     {"from after to",
      [](WaveRig& rig) { playTo(rig, 700, 300); },
      {},
      0,
-     stopped,
+     stoppedMode,
      errors::outOfRange,
      {}},
     {"from before the start",
      [](WaveRig& rig) { playTo(rig, -1, 300); },
      {},
      0,
-     stopped,
+     stoppedMode,
      errors::outOfRange,
      {}},
     {"from equal to to",
@@ -87,7 +85,7 @@ const Sequence sequences[] = {
      },
      {},
      500,
-     stopped,
+     stoppedMode,
      0,
      {1}},
     {"superseded",
@@ -100,7 +98,7 @@ const Sequence sequences[] = {
      },
      {{0, cutOff}, {12000, rampFrames}},
      rampMs,
-     stopped,
+     stoppedMode,
      0,
      {2, 1}},
     {"stop",
@@ -113,7 +111,7 @@ const Sequence sequences[] = {
      },
      {{800, cutOff}},
      cutOff,
-     stopped,
+     stoppedMode,
      0,
      {4}},
     {"pause and resume",
@@ -121,7 +119,7 @@ const Sequence sequences[] = {
          playTo(rig, 100, 1500);
          rig.hear(150);
          rig.send("Pause");
-         ASSERT_EQ(rig.control.mode(), paused);
+         ASSERT_EQ(rig.control.mode(), pausedMode);
          rig.clock->advance(std::chrono::seconds(1));
          rig.control.setTo(1500);
          rig.send("Play");
@@ -129,7 +127,7 @@ const Sequence sequences[] = {
      },
      {{800, 12000}},
      1500,
-     stopped,
+     stoppedMode,
      0,
      {2, 1}},
     {"paused",
@@ -140,7 +138,7 @@ const Sequence sequences[] = {
      },
      {{0, cutOff}},
      cutOff,
-     paused,
+     pausedMode,
      0,
      {}},
     {"notify false",
@@ -151,7 +149,7 @@ const Sequence sequences[] = {
      },
      {{0, 800}},
      100,
-     stopped,
+     stoppedMode,
      0,
      {}},
     {"notify true",
@@ -165,7 +163,7 @@ const Sequence sequences[] = {
      },
      {{0, 800}},
      100,
-     stopped,
+     stoppedMode,
      0,
      {1, 1}},
 };

@@ -25,6 +25,14 @@ struct ImageSpec {
     std::string extraCueLines;               // appended after the tracks
 };
 
+// Three seconds of audio, then audio behind a one-second pregap, then data behind a pregap of its
+// own. Track 1: LSN 0-300 (its last 75 frames are track 2's pregap); track 2: 301-449, starting at
+// 6013 ms, rounded down from its first sample; track 3: data behind a pregap at 450.
+inline ImageSpec discWithDataTrack()
+{
+    return {{{226, 0, false}, {149, 75, false}, {75, 30, true}}, {}, {}, {}};
+}
+
 // Writes folder/name.cue and folder/name.bin; returns the .cue's path.
 std::filesystem::path writeImage(const std::filesystem::path& folder, const std::string& name,
                                  const ImageSpec& spec);
