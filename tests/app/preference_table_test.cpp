@@ -13,7 +13,7 @@ namespace {
 
 using registry::Value;
 
-std::string utf8(const QString& text)
+std::string utf8Text(const QString& text)
 {
     return text.toStdString();
 }
@@ -116,7 +116,7 @@ TEST_F(PreferenceTable, EachRowReplacesADamagedValueByItsDefaultAndStoresIt)
             readPreference(row);
 
             EXPECT_EQ(heldText(row), defaultText(row));
-            EXPECT_EQ(storedPreference(row.name), Value::binary(utf8(defaultText(row))));
+            EXPECT_EQ(storedPreference(row.name), Value::binary(utf8Text(defaultText(row))));
         }
     }
     EXPECT_EQ(trappedError(), 0);
@@ -132,7 +132,7 @@ TEST_F(PreferenceTable, AFreshUserGetsEveryDefaultInTheProgramStateAndInTheStore
     for (const PreferenceRow& row : preferenceTable()) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(heldText(row), defaultText(row));
-        EXPECT_EQ(storedPreference(row.name), Value::binary(utf8(defaultText(row))));
+        EXPECT_EQ(storedPreference(row.name), Value::binary(utf8Text(defaultText(row))));
         if (isWholeNumber(row)) {
             EXPECT_TRUE(row.allows(std::get<PreferenceVariable<int>>(row.variable).defaultValue));
         }

@@ -56,7 +56,7 @@ std::vector<int32_t> sine(int frames, double frequency, double rate, double ampl
 }
 
 // Uniform noise in [-amplitude, amplitude], the same for the same seed.
-std::vector<int32_t> noise(int count, int32_t amplitude, uint32_t seed) {
+std::vector<int32_t> scaledNoise(int count, int32_t amplitude, uint32_t seed) {
   std::vector<int32_t> samples;
   for (int i = 0; i < count; ++i) {
     seed = seed * 1664525u + 1013904223u;
@@ -241,7 +241,7 @@ TEST(SampleRateConversion, AnEmptyInputWritesNothing) {
 // that frame alone: the input comes through unchanged, both channels, first frame to last.
 TEST(SampleRateConversion, DoublingTheRateKeepsEveryInputFrameOnBothChannels) {
   const int frames = 1500;  // ends inside the third block read
-  std::vector<int32_t> input = noise(2 * frames, 30000, 7);
+  std::vector<int32_t> input = scaledNoise(2 * frames, 30000, 7);
   input[2 * frames - 2] = -31111;  // a last frame that cannot pass for silence
   input[2 * frames - 1] = 29999;
   auto in = soundOf(22050.0f, 2, input);
@@ -262,7 +262,7 @@ TEST(SampleRateConversion, DoublingTheRateKeepsEveryInputFrameOnBothChannels) {
 TEST(SampleRateConversion, AnInputShorterThanItsHeaderEndsAtItsLastWholeFrame) {
   const int held = 1700;
   std::vector<int16_t> stored;
-  for (int32_t sample : noise(2 * held + 1, 30000, 5)) stored.push_back(static_cast<int16_t>(sample));
+  for (int32_t sample : scaledNoise(2 * held + 1, 30000, 5)) stored.push_back(static_cast<int16_t>(sample));
   auto in = kv::SoundStream::openRead(std::make_unique<kvtest::SizeUnknownFile>(
       kvtest::riff({kvtest::chunk("fmt ", kvtest::fmtBody(1, 2, 22050, 16)),
                     kvtest::chunk("data", kvtest::pcm16(stored), 2 * 2 * 3000)})));
@@ -299,7 +299,7 @@ TEST(SampleRateConversion, FollowsTheWindowedSincFromSilentStartToEnd) {
   for (const IdealCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.inputRate << " to " << c.outputRate << ", cutoff " << c.cutoff);
     const int frames = 2600;
-    std::vector<int32_t> input = noise(frames * c.channels, 12000, 11);
+    std::vector<int32_t> input = scaledNoise(frames * c.channels, 12000, 11);
     // Silence up to frame 1000 but for the frames at the end of a 1024-frame ring.
     for (int i = 0; i < 1000 * c.channels; ++i) input[static_cast<size_t>(i)] = 0;
     auto in = soundOf(c.inputRate, c.channels, input);
@@ -369,7 +369,7 @@ TEST(SampleRateConversion, PassesAConstantExactlyTimesTheGainAndClipsSymmetrical
 }
 
 TEST(SampleRateConversion, StereoToMonoIsTheAverageOfTheFilteredChannels) {
-  std::vector<int32_t> input = noise(2 * 3000, 32000, 3);
+  std::vector<int32_t> input = scaledNoise(2 * 3000, 32000, 3);
   auto stereoIn = soundOf(48000.0f, 2, input);
   auto stereoOut = emptySound(44100.0f, 2);
   ASSERT_EQ(convert(*stereoIn, *stereoOut), kv::kOk);
@@ -392,7 +392,7 @@ TEST(SampleRateConversion, StereoToMonoIsTheAverageOfTheFilteredChannels) {
 }
 
 TEST(SampleRateConversion, MonoToStereoWritesEachFrameToBothChannels) {
-  auto in = soundOf(44100.0f, 1, noise(3000, 20000, 5));
+  auto in = soundOf(44100.0f, 1, scaledNoise(3000, 20000, 5));
   auto out = emptySound(48000.0f, 2);
   ASSERT_EQ(convert(*in, *out), kv::kOk);
   const std::vector<int32_t> output = samplesOf(*out);
@@ -401,7 +401,7 @@ TEST(SampleRateConversion, MonoToStereoWritesEachFrameToBothChannels) {
 }
 
 TEST(SampleRateConversion, AFailedWriteIsReturned) {
-  auto in = soundOf(22050.0f, 1, noise(3000, 20000, 9));
+  auto in = soundOf(22050.0f, 1, scaledNoise(3000, 20000, 9));
   std::vector<int16_t> room(1000);  // a borrowed buffer that cannot grow
   auto out = kv::SoundStream::createMemory(kv::SampleFormat::make(44100.0f, 2, kv::kEncodingSigned, 1), room.data(), 0);
   EXPECT_EQ(convert(*in, *out), kv::kOutOfMemory);

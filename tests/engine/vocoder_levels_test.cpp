@@ -43,14 +43,14 @@ struct PhraseCase {
   int windowMode;
 };
 
-std::string describe(const PhraseCase& c) {
+std::string describePhrase(const PhraseCase& c) {
   char text[96];
   std::snprintf(text, sizeof text, "time %g, %+d half-steps, N %d, mode %d", c.timeFactor, c.halfSteps, c.fftSize,
                 c.windowMode);
   return text;
 }
 
-void PrintTo(const PhraseCase& c, std::ostream* os) { *os << describe(c); }
+void PrintTo(const PhraseCase& c, std::ostream* os) { *os << describePhrase(c); }
 
 class VocoderPhrase : public ::testing::TestWithParam<PhraseCase> {};
 

@@ -56,20 +56,20 @@ struct ToneCase {
   double levelToleranceDb = kLevelToleranceDb;
 };
 
-std::string describe(const ToneCase& c) {
+std::string describeTone(const ToneCase& c) {
   char text[96];
   std::snprintf(text, sizeof text, "time %g pitch %.6g N %d mode %d", c.timeFactor, c.pitchFactor, c.fftSize,
                 c.windowMode);
   return text;
 }
 
-void PrintTo(const ToneCase& c, std::ostream* os) { *os << describe(c); }
+void PrintTo(const ToneCase& c, std::ostream* os) { *os << describeTone(c); }
 
 class VocoderTone : public ::testing::TestWithParam<ToneCase> {};
 
 TEST_P(VocoderTone, ComesOutAtTheAskedPitchAndLengthAtTheInputLevelAndClean) {
   const ToneCase& c = GetParam();
-  SCOPED_TRACE(describe(c));
+  SCOPED_TRACE(describeTone(c));
   const kv::VocoderSettings settings = settingsFor(c.timeFactor, c.pitchFactor, c.fftSize, c.windowMode);
   const auto frames = static_cast<std::size_t>(c.seconds * kTestRate);
   const kvtest::VocoderRun run =

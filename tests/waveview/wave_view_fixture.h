@@ -22,11 +22,12 @@ struct WaveFormat {
     bool extraChunk = false;
 };
 
+// The level the tests write their clicks and sines at: loud, well short of full scale.
+constexpr int testAmplitude = 20480;
+
 // A click train: `seconds` of silence with a pulse of 40 frames at `amplitude` (of 16-bit full
 // scale) every `periodMs` (100 ms unless given), the first at 0, in every channel.
 constexpr int clickFrames = 40;
-// The level the tests write their clicks and sines at: loud, well short of full scale.
-constexpr int testAmplitude = 20480;
 constexpr int clickPeriodMs = 100;
 void writeClickTrain(const QString& path, const WaveFormat& format, double seconds, int amplitude,
                      int periodMs = clickPeriodMs);
