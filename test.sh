@@ -9,7 +9,8 @@
 #   (the label "threads", see lentaro_discover_tests in tests/CMakeLists.txt).
 # The Release and ThreadSanitizer builds compile in the background at a lower priority while the
 # first build compiles and runs its tests, so every core is kept busy and the tests keep theirs;
-# the tests of one build run at a time.
+# the tests of one build run at a time: the first build's, then the ThreadSanitizer build's (the
+# smaller, ready sooner), then the Release build's.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -88,8 +89,9 @@ tsan_build=$!
 cmake --build build/test --parallel "$jobs"
 run_tests build/test
 
-wait_for "$release_build" build/release/build.log
-run_tests build/release
-
+# The smaller ThreadSanitizer build is ready first: its tests run while the Release build ends.
 wait_for "$tsan_build" build/tsan-test/build.log
 run_tests build/tsan-test --label-regex '^threads$'
+
+wait_for "$release_build" build/release/build.log
+run_tests build/release
