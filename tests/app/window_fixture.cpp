@@ -29,8 +29,10 @@ void WindowTest::SetUp()
 
 void WindowTest::TearDown()
 {
-    for (QWidget* form : forms::loadedForms())
-        delete form;
+    // Deleting one form can delete others it holds (the main window its wave view), so the list
+    // is read again after each.
+    for (auto loaded = forms::loadedForms(); !loaded.empty(); loaded = forms::loadedForms())
+        delete loaded.front();
     deleteUnloaded();
     forms::setScreenMousePointer(Qt::ArrowCursor);
     mainInPlace_.reset();
