@@ -146,9 +146,12 @@ protected:
                     click(control<QPushButton>(main(), "cmdSlowPlay"));
                 },
                 [this, expectedBoxes] {
-                    // Yes makes the slowed loop before it settles.
+                    // Yes makes the slowed loop before it settles; No leaves SlowPlay paused once
+                    // the failed pass's end has come through, which a loaded machine delays.
+                    const ProgramState& program = programState();
                     return boxes() >= expectedBoxes && !main().loops().passRunning()
-                           && (programState().gvRealtime || programState().gvSlowedFileReady);
+                           && (program.gvRealtime ? !program.gvPlayState.state().toBool()
+                                                  : program.gvSlowedFileReady);
                 },
                 [this, expectedBoxes, last] {
                     mci::test::drainEvents();
