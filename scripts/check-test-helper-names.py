@@ -6,7 +6,8 @@ meet in one translation unit: with one signature they fail to compile, with two 
 become overloads, and a call written for one file's helper can take the other's. The check
 reads the house style (clang-format): a function defined at the start of a line between
 "namespace {" and "} // namespace". A folder may hold more than one program; the check asks for
-names unique in the folder, which is stricter and simpler to keep.
+names unique in the folder, which is stricter and simpler to keep. It reads the tree given, or
+this one.
 """
 
 import collections
@@ -15,7 +16,6 @@ import re
 import subprocess
 import sys
 
-ROOT = pathlib.Path(__file__).resolve().parent.parent
 DEFINITION = re.compile(r"^(?=[A-Za-z])(?!return\b|using\b|namespace\b|class\b|struct\b|enum\b)[\w:<>,*& ]*?[\s*&](\w+)\(")
 
 
@@ -35,12 +35,13 @@ def own_functions(path):
 
 
 def main():
+    root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parent.parent)
     files = subprocess.run(["git", "ls-files", "--cached", "--others", "--exclude-standard", "tests/*.cpp"],
-                           cwd=ROOT, check=True, capture_output=True, text=True).stdout.split()
+                           cwd=root, check=True, capture_output=True, text=True).stdout.split()
     holders = collections.defaultdict(list)
     for name in files:
         path = pathlib.Path(name)
-        for function in own_functions(ROOT / path):
+        for function in own_functions(root / path):
             holders[(str(path.parent), function)].append(path.name)
     clashes = [(folder, function, sorted(names)) for (folder, function), names in holders.items()
                if len(names) > 1]
