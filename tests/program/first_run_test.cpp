@@ -38,8 +38,8 @@ constexpr int songSeconds = 2;
 constexpr double leftHz = 440;
 constexpr double rightHz = 660;
 
-constexpr int notOpen = static_cast<int>(mci::Mode::NotOpen);
-constexpr int stopped = static_cast<int>(mci::Mode::Stopped);
+using mci::test::notOpenMode;
+using mci::test::stoppedMode;
 
 // song.wav: two seconds of 16-bit stereo sine, left 440 Hz and right 660 Hz.
 void writeSong(const QString& path)
@@ -150,8 +150,8 @@ TEST_F(FirstRun, OpenPlaySwitchViewsTurnOffTooltipsExitAndStartAgain)
                 // A closed window is deleted once control is back in the loop.
                 ASSERT_TRUE(main);
                 EXPECT_EQ(processEnd_.ends, endsBefore + 1);
-                EXPECT_EQ(control<mci::MMControl>(*main, "WaveControl")->mode(), notOpen);
-                EXPECT_EQ(control<mci::MMControl>(*main, "CDControl")->mode(), notOpen);
+                EXPECT_EQ(control<mci::MMControl>(*main, "WaveControl")->mode(), notOpenMode);
+                EXPECT_EQ(control<mci::MMControl>(*main, "CDControl")->mode(), notOpenMode);
             },
             {},
             {}};
@@ -213,7 +213,7 @@ TEST_F(FirstRun, OpenPlaySwitchViewsTurnOffTooltipsExitAndStartAgain)
         {QStringLiteral("played"),
          {},
          [&] {
-             return control<mci::MMControl>(*mainWindow(), "WaveControl")->mode() == stopped
+             return control<mci::MMControl>(*mainWindow(), "WaveControl")->mode() == stoppedMode
                     && !control<QLabel>(*mainWindow(), "pnlMsg")
                             ->text()
                             .endsWith(QStringLiteral(" playing"));
