@@ -2,14 +2,9 @@
 """scripts/check-folder-includes.py on small trees: each break of the layering fails the check
 with a message naming the file, its line and the include; a tree that keeps the layers passes."""
 
-import os
-import subprocess
-import sys
-import tempfile
 import unittest
 
-CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
-                     "check-folder-includes.py")
+from small_tree import run_check_on
 
 # A tree that keeps the layers: every case adds one file to it.
 LAYERED = {
@@ -53,20 +48,8 @@ BREAKS = [
 ]
 
 
-def make_tree(folder, files):
-    for path, text in files.items():
-        full = os.path.join(folder, path)
-        os.makedirs(os.path.dirname(full), exist_ok=True)
-        with open(full, "w") as out:
-            out.write(text)
-    subprocess.run(["git", "init", "-q", folder], check=True)
-
-
 def run_check(files):
-    with tempfile.TemporaryDirectory() as folder:
-        make_tree(folder, files)
-        done = subprocess.run([sys.executable, CHECK, folder], capture_output=True, text=True)
-        return done.returncode, done.stderr
+    return run_check_on("check-folder-includes.py", files)
 
 
 class FolderIncludeCheck(unittest.TestCase):

@@ -3,14 +3,9 @@
 helper of one name in their anonymous namespace fail the check, named with both files; the same
 name where the batches cannot meet it passes."""
 
-import os
-import subprocess
-import sys
-import tempfile
 import unittest
 
-CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
-                     "check-test-helper-names.py")
+from small_tree import run_check_on
 
 
 def own(body):
@@ -47,15 +42,7 @@ CASES = [
 
 
 def run_check(files):
-    with tempfile.TemporaryDirectory() as folder:
-        for path, text in files.items():
-            full = os.path.join(folder, path)
-            os.makedirs(os.path.dirname(full), exist_ok=True)
-            with open(full, "w") as out:
-                out.write(text)
-        subprocess.run(["git", "init", "-q", folder], check=True)
-        done = subprocess.run([sys.executable, CHECK, folder], capture_output=True, text=True)
-        return done.returncode, done.stderr
+    return run_check_on("check-test-helper-names.py", files)
 
 
 class TestHelperNameCheck(unittest.TestCase):
